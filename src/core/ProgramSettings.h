@@ -3,11 +3,16 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
+struct AppFolders;
+class Dataset;
+
 // The single row of the server table beallit, as the program uses it.
 // Defaults are those applied when a column is NULL.
 struct ProgramSettings
 {
-    QStringList m = QStringList(8);           // m1 .. m8: fields of list columns 5 to 12
+    QStringList m = QStringList(8); // m1 .. m8: fields of list columns 5 to 12
     bool vanbelep = false;
     bool azhelyettfoszam = false;
     QString mezo1 = QStringLiteral("Munkaszám");
@@ -34,7 +39,7 @@ struct ProgramSettings
     QString ftpHost;
     QString ftpMappa;
     QString mentesutvonal;
-    QString megnyitasutvonal;                 // the data folder's tmp folder when NULL or empty
+    QString megnyitasutvonal; // the data folder's tmp folder when NULL or empty
     bool mentescsoport = false;
     bool isftp = false;
     bool doksititkosit = false;
@@ -44,4 +49,29 @@ struct ProgramSettings
     bool alszamevenkent = false;
     QString verzioelfogadva;
     int hirelfogadva = 0;
+
+    // The first row of beallit on the current connection; an empty table gives
+    // every default. The folders give the opening folder's default.
+    static ProgramSettings load(const AppFolders &folders);
+    // The same from a row already read (row < 0: no row).
+    static ProgramSettings fromRow(const Dataset &data, int row, const AppFolders &folders);
+
+    // The field of list column 4 + n (n = 1 .. 8); column 5 shows the main
+    // number text instead of m1 when azhelyettfoszam is on.
+    QString listColumnField(int n) const;
+    // The field that names a document on barcode labels.
+    QString barcodeNameField() const;
+    // The caption the settings give a list column (mezo1 .. mezo5), if any.
+    std::optional<QString> columnLabel(QStringView column) const;
 };
+
+// With mentescsoport on, makes sure every group has its folder (five-digit
+// group key) under mentesutvonal, parents included. Returns one error text per
+// folder that could not be made; the rest are still made.
+QStringList ensureGroupFolders(const ProgramSettings &settings);
+
+// The fields of the document list (vw_iktato), in the list's order.
+const QStringList &documentListColumns();
+
+// A flag column counts as set only when it holds exactly 'I'.
+bool isFlagOn(const QString &value);
