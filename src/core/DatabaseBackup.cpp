@@ -1,0 +1,501 @@
+#include "core/DatabaseBackup.h"
+
+#include "common/SqlText.h"
+#include "db/Latin2.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+#include <zip.h>
+
+namespace DatabaseBackup {
+
+namespace {
+
+QString quotedName(const QString &name)
+{
+    QString n = name;
+    n.replace(QLatin1Char('`'), QLatin1String("``"));
+    return QLatin1Char('`') + n + QLatin1Char('`');
+}
+
+// Collects the script in memory a block at a time, so the device sees few large writes.
+class ScriptWriter
+{
+public:
+    explicit ScriptWriter(QIODevice &out) : m_out(out) { m_buffer.reserve(BlockSize + 64 * 1024); }
+
+    QByteArray &buffer() { return m_buffer; }
+    void maybeFlush()
+    {
+        if (m_buffer.size() >= BlockSize)
+            flush();
+    }
+    void flush()
+    {
+        if (m_buffer.isEmpty())
+            return;
+        if (m_out.write(m_buffer) != m_buffer.size())
+            throw KorvenaError(QStringLiteral("Hiba a mentés írásakor: ") + m_out.errorString());
+        m_buffer.clear();
+    }
+
+private:
+    static constexpr qsizetype BlockSize = 1 << 20;
+    QIODevice &m_out;
+    QByteArray m_buffer;
+};
+
+void appendValue(QByteArray &out, FieldType type, const char *cell, unsigned long length)
+{
+    if (!cell) {
+        out.append("NULL", 4);
+        return;
+    }
+    switch (type) {
+    case FieldType::Integer:
+    case FieldType::BigInt:
+    case FieldType::Float:
+    case FieldType::Decimal:
+        // The server's text form already uses "." and no grouping.
+        out.append(cell, qsizetype(length));
+        break;
+    case FieldType::Binary:
+        // Bytes that are no text: hexadecimal, so no character set can change them.
+        if (length == 0) {
+            out.append("''", 2);
+        } else {
+            out.append("0x", 2);
+            out.append(QByteArray::fromRawData(cell, qsizetype(length)).toHex());
+        }
+        break;
+    default:
+        // Text, and dates, date-times and times in the server's 'yyyy-mm-dd hh:nn:ss' form.
+        AppendSqlLiteral(out, QByteArrayView(cell, qsizetype(length)));
+    }
+}
+
+qint64 estimatedRows(Connection &connection)
+{
+    const QVariant v = connection.selectValue(
+        QStringLiteral("SELECT SUM(TABLE_ROWS) FROM information_schema.TABLES "
+                       "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_TYPE = 'BASE TABLE'"));
+    return v.isValid() ? v.toLongLong() : 0;
+}
+
+QString zipErrorText(int code)
+{
+    zip_error_t e;
+    zip_error_init_with_code(&e, code);
+    const QString text = QString::fromLocal8Bit(zip_error_strerror(&e));
+    zip_error_fini(&e);
+    return text;
+}
+
+// Hands the statements of a script, one by one, to run(); the input comes in blocks.
+// A literal never holds a raw line break (SqlLiteral writes \r and \n), so a
+// statement ends with the first line that ends in ';'.
+class StatementSplitter
+{
+public:
+    explicit StatementSplitter(std::function<void(const QByteArray &)> run) : m_run(std::move(run)) {}
+
+    void feed(const char *data, qsizetype size)
+    {
+        m_pending.append(data, size);
+        qsizetype start = 0;
+        for (;;) {
+            const qsizetype nl = m_pending.indexOf('\n', start);
+            if (nl < 0)
+                break;
+            line(QByteArrayView(m_pending.constData() + start, nl - start));
+            start = nl + 1;
+        }
+        m_pending.remove(0, start);
+    }
+    void finish()
+    {
+        if (!m_pending.isEmpty())
+            line(m_pending);
+        m_pending.clear();
+        // A file cut short still ends in a statement: the server reports it.
+        if (!m_statement.trimmed().isEmpty())
+            m_run(m_statement);
+        m_statement.clear();
+    }
+
+private:
+    void line(QByteArrayView l)
+    {
+        if (l.endsWith('\r'))
+            l.chop(1);
+        if (m_statement.isEmpty() && l.trimmed().isEmpty())
+            return;
+        if (!m_statement.isEmpty())
+            m_statement.append('\n');
+        m_statement.append(l);
+        if (l.trimmed().endsWith(';')) {
+            m_run(m_statement);
+            m_statement.clear();
+        }
+    }
+
+    std::function<void(const QByteArray &)> m_run;
+    QByteArray m_pending;
+    QByteArray m_statement;
+};
+
+} // namespace
+
+QStringList tableNames(Connection &connection)
+{
+    const Dataset d = connection.query(QStringLiteral("SHOW FULL TABLES"));
+    QStringList names;
+    for (int r = 0; r < d.rowCount(); ++r)
+        if (d.text(r, 1).compare(QLatin1String("BASE TABLE"), Qt::CaseInsensitive) == 0)
+            names << d.text(r, 0);
+    return names;
+}
+
+bool writeScript(Connection &connection, QIODevice &out, const ProgressFn &progress)
+{
+    const QStringList tables = tableNames(connection);
+    Progress p;
+    p.tableCount = int(tables.size());
+    p.totalEstimate = estimatedRows(connection);
+    // The reader may be slow (a network share): the server should wait for it.
+    connection.exec(QStringLiteral("SET SESSION net_write_timeout = 3600"));
+    // All tables as of one moment, while other workstations go on writing.
+    connection.exec(QStringLiteral("START TRANSACTION WITH CONSISTENT SNAPSHOT"));
+
+    ScriptWriter writer(out);
+    QByteArray &buf = writer.buffer();
+    bool stopped = false;
+    for (int t = 0; t < tables.size() && !stopped; ++t) {
+        const QString &table = tables[t];
+        p.table = table;
+        p.tableIndex = t;
+        p.tableRows = 0;
+        if (progress && !progress(p)) {
+            stopped = true;
+            break;
+        }
+        const QByteArray name = Latin2::encode(table);
+        buf.append("TRUNCATE ").append(name).append(";\r\n");
+
+        QByteArray header;
+        std::vector<FieldType> types;
+        qint64 rows = 0;
+        connection.stream(
+            QStringLiteral("SELECT * FROM ") + quotedName(table),
+            [&](const QList<Field> &fields) {
+                header = "INSERT IGNORE INTO " + name + " (";
+                for (qsizetype i = 0; i < fields.size(); ++i) {
+                    if (i)
+                        header.append(',');
+                    header.append(Latin2::encode(fields[i].name.toLower()));
+                    types.push_back(fields[i].type);
+                }
+                header.append(") VALUES\r\n");
+            },
+            [&](const char *const *cells, const unsigned long *lengths) {
+                if (rows == 0) {
+                    buf.append(header);
+                } else if (rows % StatementRows == FirstStatementRows) {
+                    buf.append(");\r\n");
+                    buf.append(header);
+                } else {
+                    buf.append("),\r\n");
+                }
+                buf.append('(');
+                for (size_t i = 0; i < types.size(); ++i) {
+                    if (i)
+                        buf.append(',');
+                    appendValue(buf, types[i], cells[i], lengths[i]);
+                }
+                ++rows;
+                ++p.totalRows;
+                writer.maybeFlush();
+                if ((rows & 4095) == 0 && progress) {
+                    p.tableRows = rows;
+                    if (!progress(p)) {
+                        stopped = true;
+                        return false;
+                    }
+                }
+                return true;
+            });
+        if (rows > 0)
+            buf.append(");\r\n");
+        buf.append("\r\n");
+        p.tableRows = rows;
+    }
+    connection.exec(QStringLiteral("COMMIT"));
+    if (stopped)
+        return false;
+    writer.flush();
+    p.tableIndex = p.tableCount;
+    if (progress)
+        progress(p);
+    return true;
+}
+
+QString proposedFileName(const QString &database, const QDateTime &now)
+{
+    return database + QLatin1Char('-') + now.toString(QStringLiteral("yyyy-MM-dd-hh-mm-ss"));
+}
+
+bool isZipTarget(const QString &chosenFile)
+{
+    return QFileInfo(chosenFile).suffix().toLower() == QLatin1String("zip");
+}
+
+QString dumpFileFor(const QString &chosenFile)
+{
+    if (!isZipTarget(chosenFile))
+        return chosenFile;
+    const QFileInfo fi(chosenFile);
+    return QDir(fi.path()).filePath(fi.completeBaseName() + QStringLiteral(".sql"));
+}
+
+void zipSingleFile(const QString &file, const QString &archive)
+{
+    int code = 0;
+    zip_t *z = zip_open(QFile::encodeName(archive).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    if (!z)
+        throw ArchiveError(zipErrorText(code));
+    const auto fail = [z]() {
+        const QString text = QString::fromLocal8Bit(zip_strerror(z));
+        zip_discard(z);
+        throw ArchiveError(text);
+    };
+    zip_source_t *source = zip_source_file(z, QFile::encodeName(file).constData(), 0, 0);
+    if (!source)
+        fail();
+    const QByteArray entry = QFileInfo(file).fileName().toUtf8();
+    const zip_int64_t index = zip_file_add(z, entry.constData(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+    if (index < 0) {
+        zip_source_free(source);
+        fail();
+    }
+    if (zip_set_file_compression(z, zip_uint64_t(index), ZIP_CM_DEFLATE, 9) < 0)
+        fail();
+    if (zip_close(z) < 0)
+        fail();
+}
+
+Outcome scriptBackup(const ConnectionParams &params, const QString &chosenFile, const ProgressFn &progress)
+{
+    Connection connection;
+    connection.open(params);
+    const QString dumpFile = dumpFileFor(chosenFile);
+    QFile file(dumpFile);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw KorvenaError(QStringLiteral("Nem sikerült létrehozni a fájlt: ") + dumpFile +
+                           QStringLiteral(" (") + file.errorString() + QLatin1Char(')'));
+    bool written = false;
+    try {
+        written = writeScript(connection, file, progress);
+        file.close();
+        if (file.error() != QFileDevice::NoError)
+            throw KorvenaError(QStringLiteral("Hiba a mentés írásakor: ") + file.errorString());
+    } catch (...) {
+        file.close();
+        QFile::remove(dumpFile);
+        throw;
+    }
+    connection.close();
+    if (!written) {
+        QFile::remove(dumpFile);
+        return Outcome::Stopped;
+    }
+    if (isZipTarget(chosenFile)) {
+        zipSingleFile(dumpFile, chosenFile);
+        QFile::remove(dumpFile);
+    }
+    return Outcome::Written;
+}
+
+void loadScript(Connection &connection, const QString &file, const std::function<void(qint64)> &progress)
+{
+    qint64 count = 0;
+    StatementSplitter splitter([&](const QByteArray &statement) {
+        connection.execBytes(statement);
+        ++count;
+        if (progress && (count & 63) == 0)
+            progress(count);
+    });
+    QByteArray block(1 << 20, Qt::Uninitialized);
+
+    if (isZipTarget(file)) {
+        int code = 0;
+        zip_t *z = zip_open(QFile::encodeName(file).constData(), ZIP_RDONLY, &code);
+        if (!z)
+            throw KorvenaError(
+                QStringLiteral("A mentés nem olvasható: %1 (%2)").arg(file, zipErrorText(code)));
+        struct Closer
+        {
+            zip_t *z;
+            ~Closer() { zip_discard(z); }
+        } closer{z};
+        if (zip_get_num_entries(z, 0) != 1)
+            throw KorvenaError(QStringLiteral("A mentés archívuma nem egyetlen fájlt tartalmaz: ") + file);
+        zip_file_t *entry = zip_fopen_index(z, 0, 0);
+        if (!entry)
+            throw KorvenaError(QStringLiteral("A mentés nem olvasható: %1 (%2)")
+                                   .arg(file, QString::fromLocal8Bit(zip_strerror(z))));
+        struct EntryCloser
+        {
+            zip_file_t *f;
+            ~EntryCloser() { zip_fclose(f); }
+        } entryCloser{entry};
+        for (;;) {
+            const zip_int64_t n = zip_fread(entry, block.data(), zip_uint64_t(block.size()));
+            if (n < 0)
+                throw KorvenaError(QStringLiteral("A mentés nem olvasható: %1 (%2)")
+                                       .arg(file, QString::fromLocal8Bit(zip_file_strerror(entry))));
+            if (n == 0)
+                break;
+            splitter.feed(block.constData(), qsizetype(n));
+        }
+    } else {
+        QFile f(file);
+        if (!f.open(QIODevice::ReadOnly))
+            throw KorvenaError(QStringLiteral("A mentés nem olvasható: %1 (%2)").arg(file, f.errorString()));
+        for (;;) {
+            const qint64 n = f.read(block.data(), block.size());
+            if (n < 0)
+                throw KorvenaError(
+                    QStringLiteral("A mentés nem olvasható: %1 (%2)").arg(file, f.errorString()));
+            if (n == 0)
+                break;
+            splitter.feed(block.constData(), qsizetype(n));
+        }
+    }
+    splitter.finish();
+    if (progress)
+        progress(count);
+}
+
+QString findDumpTool(const QString &configured)
+{
+    if (!configured.trimmed().isEmpty()) {
+        const QFileInfo fi(configured.trimmed());
+        if (fi.isFile() && fi.isExecutable())
+            return fi.absoluteFilePath();
+    }
+    for (const char *name : {"mariadb-dump", "mysqldump"}) {
+        const QString found = QStandardPaths::findExecutable(QString::fromLatin1(name));
+        if (!found.isEmpty())
+            return found;
+    }
+    return {};
+}
+
+DumpInvocation dumpInvocation(const QString &tool, const ConnectionParams &params, const QString &target)
+{
+    DumpInvocation d;
+    d.program = tool;
+    d.arguments = {QStringLiteral("-c"),
+                   QStringLiteral("-C"),
+                   QStringLiteral("--force"),
+                   QStringLiteral("--databases"),
+                   params.database,
+                   QStringLiteral("--port=") + QString::number(params.port),
+                   QStringLiteral("--host=") + params.host,
+                   QStringLiteral("--user=") + params.user,
+                   QStringLiteral("--result-file=") + target};
+    // Quoted, with the escapes the option-file reader knows, so any character survives.
+    QByteArray password;
+    for (const char c : Latin2::encode(params.password)) {
+        switch (c) {
+        case '\\':
+            password.append("\\\\");
+            break;
+        case '"':
+            password.append("\\\"");
+            break;
+        case '\n':
+            password.append("\\n");
+            break;
+        case '\r':
+            password.append("\\r");
+            break;
+        case '\t':
+            password.append("\\t");
+            break;
+        default:
+            password.append(c);
+        }
+    }
+    d.optionFile = "[client]\npassword=\"" + password + "\"\n";
+    return d;
+}
+
+FullBackup::FullBackup(QObject *parent) : QObject(parent) {}
+
+FullBackup::~FullBackup()
+{
+    if (m_process && m_process->state() != QProcess::NotRunning) {
+        m_process->disconnect(this);
+        m_process->kill();
+        m_process->waitForFinished(3000);
+    }
+}
+
+void FullBackup::start(const QString &tool, const ConnectionParams &params, const QString &target)
+{
+    const DumpInvocation d = dumpInvocation(tool, params, target);
+    m_optionFile =
+        std::make_unique<QTemporaryFile>(QDir::temp().filePath(QStringLiteral("korvena-dump-XXXXXX.cnf")));
+    if (!m_optionFile->open() ||
+        !m_optionFile->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
+        m_optionFile->write(d.optionFile) != d.optionFile.size() || !m_optionFile->flush())
+        throw KorvenaError(QStringLiteral("Nem sikerült létrehozni a mentés beállítófájlját: ") +
+                           m_optionFile->errorString());
+    m_optionFile->close();
+
+    // The tool reads the option file only when it comes first.
+    m_arguments =
+        QStringList{QStringLiteral("--defaults-extra-file=") + m_optionFile->fileName()} + d.arguments;
+    m_process = new QProcess(this);
+    m_process->setProgram(d.program);
+    m_process->setArguments(m_arguments);
+    m_process->setProcessChannelMode(QProcess::SeparateChannels);
+    m_process->setStandardOutputFile(QProcess::nullDevice());
+    connect(m_process, &QProcess::finished, this, &FullBackup::onFinished);
+    m_process->start();
+    if (!m_process->waitForStarted(10000)) {
+        const QString why = m_process->errorString();
+        m_process->disconnect(this);
+        m_optionFile.reset();
+        throw KorvenaError(
+            QStringLiteral("Nem sikerült elindítani a mentőprogramot (%1): %2").arg(d.program, why));
+    }
+}
+
+bool FullBackup::waitForFinished(int msecs)
+{
+    if (m_done || !m_process)
+        return true;
+    return m_process->waitForFinished(msecs) || m_done;
+}
+
+QString FullBackup::optionFilePath() const
+{
+    return m_optionFile ? m_optionFile->fileName() : QString();
+}
+
+void FullBackup::onFinished()
+{
+    m_done = true;
+    m_optionFile.reset();
+    const bool ok = m_process->exitStatus() == QProcess::NormalExit && m_process->exitCode() == 0;
+    const QString message = QString::fromLocal8Bit(m_process->readAllStandardError()).trimmed();
+    Q_EMIT finished(ok, message);
+}
+
+} // namespace DatabaseBackup
