@@ -176,8 +176,12 @@ CREATE TABLE felhasznalo (
     torolve CHAR(1) NULL DEFAULT 'N',
     dat_torolve DATETIME NULL,
     rogzitve DATETIME NULL DEFAULT CURRENT_TIMESTAMP,
+    -- The user's own server account (its name; host '%') where the register uses
+    -- personal accounts; NULL where everybody shares the profile's account.
+    fiok VARCHAR(80) NULL,
     PRIMARY KEY (felhkod),
-    UNIQUE KEY ux_felhasznalo (felhasznalo)
+    UNIQUE KEY ux_felhasznalo (felhasznalo),
+    UNIQUE KEY ux_felhasznalo_fiok (fiok)
 ) ENGINE=InnoDB DEFAULT CHARSET=latin2 COLLATE=latin2_hungarian_ci;
 
 -- Main numbers, keyed by the number the user enters.
