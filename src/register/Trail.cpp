@@ -53,8 +53,9 @@ QList<Entry> load(qint64 document)
         Entry e;
         e.number = d.value(r, number).toLongLong();
         const QDateTime time = d.value(r, when).toDateTime();
-        e.when = time.isValid() ? time.toString(QStringLiteral("yyyy.MM.dd. HH:mm:ss")) : d.text(r, when);
-        e.who = d.isNull(r, name) ? d.text(r, account) : d.text(r, name);
+        e.when = time.isValid() ? localTime(time) : d.text(r, when);
+        e.who = d.text(r, name);
+        e.account = d.text(r, account);
         e.action = actionText(d.text(r, action));
         e.table = tableText(d.text(r, table));
         e.changes = changesText(d.text(r, change));
@@ -62,6 +63,13 @@ QList<Entry> load(qint64 document)
         entries << e;
     }
     return entries;
+}
+
+QString localTime(const QDateTime &utc)
+{
+    QDateTime t = utc;
+    t.setTimeSpec(Qt::UTC);
+    return t.toLocalTime().toString(QStringLiteral("yyyy.MM.dd. HH:mm:ss"));
 }
 
 QString actionText(const QString &code)
@@ -83,6 +91,8 @@ QString tableText(const QString &table)
         return QStringLiteral("Dokumentum");
     if (table == QLatin1String("iktato_file"))
         return QStringLiteral("Csatolt file");
+    if (table == QLatin1String("masolat"))
+        return QStringLiteral("Másolat");
     return table;
 }
 

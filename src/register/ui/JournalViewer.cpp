@@ -54,23 +54,45 @@ JournalViewer::JournalViewer(QWidget *parent) : ListScreen(parent, ObjectName)
     m_trail = new QTableWidget(0, 7, this);
     m_trail->setObjectName(QStringLiteral("grdNyom"));
     m_trail->setAccessibleName(QStringLiteral("Változásnyom"));
-    m_trail->setHorizontalHeaderLabels({QStringLiteral("Sorszám"), QStringLiteral("Időpont"), QStringLiteral("Ki"),
+    m_trail->setHorizontalHeaderLabels({QStringLiteral("Sorszám"), QStringLiteral("Időpont"),
+                                        QStringLiteral("Felhasználó"), QStringLiteral("Fiók"),
                                         QStringLiteral("Művelet"), QStringLiteral("Tábla"),
-                                        QStringLiteral("Programon kívül"), QStringLiteral("Változások")});
+                                        QStringLiteral("Programon kívül")});
     m_trail->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_trail->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_trail->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_trail->setWordWrap(true);
+    m_trail->setWordWrap(false);
     m_trail->setTabKeyNavigation(false);
     m_trail->verticalHeader()->hide();
-    m_trail->horizontalHeader()->setStretchLastSection(true);
+    // The last column takes the rest; the others fit their text.
+    m_trail->horizontalHeader()->setSectionResizeMode(6, QHeaderView::Stretch);
+    // A change can list every column of a document: it gets a pane of its own, so the
+    // list's rows stay one line high.
+    m_trailChanges = new QPlainTextEdit(this);
+    m_trailChanges->setObjectName(QStringLiteral("mmValtozas"));
+    m_trailChanges->setAccessibleName(QStringLiteral("Változások"));
+    m_trailChanges->setReadOnly(true);
+    m_trailChanges->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    keepEnterKey(m_trailChanges);
+    m_trailPage = new QSplitter(Qt::Vertical, this);
+    m_trailPage->setObjectName(QStringLiteral("Splitter2"));
+    m_trailPage->addWidget(m_trail);
+    m_trailPage->addWidget(m_trailChanges);
+    m_trailPage->setStretchFactor(0, 3);
+    m_trailPage->setStretchFactor(1, 2);
+    connect(m_trail, &QTableWidget::currentCellChanged, this, [this] { showTrailChanges(); });
     m_pages = new QTabWidget(this);
     m_pages->setObjectName(QStringLiteral("pcLapok"));
     m_pages->setAccessibleName(QStringLiteral("Lapok"));
     delete layout()->replaceWidget(m_splitter, m_pages);
     m_pages->addTab(m_splitter, QStringLiteral("Napló"));
-    m_pages->addTab(m_trail, QStringLiteral("Változásnyom"));
-    connect(m_pages, &QTabWidget::currentChanged, this, [this] { showTrail(); });
+    m_pages->addTab(m_trailPage, QStringLiteral("Változásnyom"));
+    connect(m_pages, &QTabWidget::currentChanged, this, [this] {
+        showTrail();
+        // The page's keys go to its list: arrows walk the changes.
+        if (m_pages->currentWidget() == m_trailPage)
+            m_trail->setFocus();
+    });
 
     QAction *one = makeAction(QStringLiteral("aSzur1"), QStringLiteral("Egy dokumentum"), {}, {},
                               [this] { askDocument(); });
@@ -100,7 +122,7 @@ JournalViewer::JournalViewer(QWidget *parent) : ListScreen(parent, ObjectName)
     toolBar()->insertWidget(close, filterButton);
     toolBar()->insertSeparator(close);
     setPopupActions({one, user, period, nullptr, close});
-    resize(640, 460);
+    resize(900, 620);
 }
 
 void JournalViewer::run(QWidget *parent, qint64 document)
@@ -120,7 +142,7 @@ void JournalViewer::showDocument(qint64 document)
 void JournalViewer::showTrail()
 {
     // Read when the page is seen: the journal alone stays as quick as it was.
-    if (m_pages->currentWidget() != m_trail || m_trailShown == m_document)
+    if (m_pages->currentWidget() != m_trailPage || m_trailShown == m_document)
         return;
     QList<Trail::Entry> entries;
     try {
@@ -131,14 +153,15 @@ void JournalViewer::showTrail()
             throw;
     }
     m_trailShown = m_document;
+    m_changes.clear();
     m_trail->setRowCount(0);
     m_trail->setRowCount(int(entries.size()));
     QFont marked = m_trail->font();
     marked.setBold(true);
     for (int r = 0; r < entries.size(); ++r) {
         const Trail::Entry &e = entries[r];
-        const QStringList cells = {QString::number(e.number), e.when, e.who, e.action, e.table,
-                                   e.outsideProgram ? QStringLiteral("Igen") : QString(), e.changes};
+        const QStringList cells = {QString::number(e.number), e.when, e.who, e.account, e.action, e.table,
+                                   e.outsideProgram ? QStringLiteral("Igen") : QString()};
         for (int c = 0; c < cells.size(); ++c) {
             auto *item = new QTableWidgetItem(cells[c]);
             if (e.outsideProgram) {
@@ -147,11 +170,18 @@ void JournalViewer::showTrail()
             }
             m_trail->setItem(r, c, item);
         }
+        m_changes << e.changes;
     }
     m_trail->resizeColumnsToContents();
-    m_trail->resizeRowsToContents();
     if (!entries.isEmpty())
         m_trail->setCurrentCell(0, 0);
+    showTrailChanges();
+}
+
+void JournalViewer::showTrailChanges()
+{
+    const int row = m_trail->currentRow();
+    m_trailChanges->setPlainText(row >= 0 && row < m_changes.size() ? m_changes[row] : QString());
 }
 
 void JournalViewer::filter(const QString &condition)

@@ -26,6 +26,9 @@ public:
     QActionGroup *filterGroup() const { return m_filters; }
     QTabWidget *pages() const { return m_pages; }
     QTableWidget *trailGrid() const { return m_trail; }
+    // The trail page: the list above, the chosen row's changes below.
+    QSplitter *trailPage() const { return m_trailPage; }
+    QPlainTextEdit *trailChanges() const { return m_trailChanges; }
 
 protected:
     void search(const QString &) override {}
@@ -39,6 +42,7 @@ private:
     void showText();
     // The server's trail of the document the journal was last filtered by.
     void showTrail();
+    void showTrailChanges();
 
     QPlainTextEdit *m_text = nullptr;
     QSplitter *m_splitter = nullptr;
@@ -46,6 +50,9 @@ private:
     QAction *m_marked = nullptr;
     QTabWidget *m_pages = nullptr;
     QTableWidget *m_trail = nullptr;
+    QSplitter *m_trailPage = nullptr;
+    QPlainTextEdit *m_trailChanges = nullptr;
+    QStringList m_changes; // per trail row, shown in m_trailChanges
     qint64 m_document = 0;
     qint64 m_trailShown = -1; // the document m_trail holds, -1 before it was read
 };

@@ -12,6 +12,8 @@
 #include <QApplication>
 #include <QTabWidget>
 #include <QTableView>
+#include <QPlainTextEdit>
+#include <QSplitter>
 #include <QTableWidget>
 #include <QtTest>
 #include <memory>
@@ -83,25 +85,36 @@ void TestJournalTrail::programAndOutsideChangesAreListed()
     QCOMPARE(viewer.pages()->currentIndex(), 0);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
     QTableWidget *grid = viewer.trailGrid();
-    QCOMPARE(viewer.pages()->currentWidget(), grid);
+    QCOMPARE(viewer.pages()->currentWidget(), viewer.trailPage());
+    QCOMPARE(QApplication::focusWidget(), grid);
     QCOMPARE(grid->rowCount(), 3);
 
     const QStringList created = trailRow(grid, 0);
-    QCOMPARE(created.mid(2, 4), (QStringList{QStringLiteral("Teszt Elek"), QStringLiteral("Felvétel"),
+    QCOMPARE(created.mid(2, 5), (QStringList{QStringLiteral("Teszt Elek"), created[3], QStringLiteral("Felvétel"),
                                              QStringLiteral("Dokumentum"), QString()}));
+    QVERIFY2(created[3].startsWith(QStringLiteral("korvena@")), qPrintable(created[3]));
     const QStringList saved = trailRow(grid, 1);
-    QCOMPARE(saved.mid(2, 4), (QStringList{QStringLiteral("Teszt Elek"), QStringLiteral("Módosítás"),
+    QCOMPARE(saved.mid(2, 5), (QStringList{QStringLiteral("Teszt Elek"), created[3], QStringLiteral("Módosítás"),
                                            QStringLiteral("Dokumentum"), QString()}));
-    QVERIFY2(saved[6].endsWith(QStringLiteral(" → ") + Subject), qPrintable(saved[6]));
     QVERIFY(!grid->item(1, 2)->font().bold());
+    // The chosen row's changes stand below the list, one column a line.
+    QVERIFY(viewer.trailChanges()->toPlainText().contains(QStringLiteral("\ntargy:  → \n")));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QVERIFY2(viewer.trailChanges()->toPlainText().endsWith(QStringLiteral(" → ") + Subject),
+             qPrintable(viewer.trailChanges()->toPlainText()));
 
     const QStringList outside = trailRow(grid, 2);
-    QVERIFY(outside[2].startsWith(QStringLiteral("korvena@")));
-    QCOMPARE(outside.mid(3, 3), (QStringList{QStringLiteral("Módosítás"), QStringLiteral("Dokumentum"),
+    QCOMPARE(outside[2], QString());
+    QVERIFY(outside[3].startsWith(QStringLiteral("korvena@")));
+    QCOMPARE(outside.mid(4, 3), (QStringList{QStringLiteral("Módosítás"), QStringLiteral("Dokumentum"),
                                              QStringLiteral("Igen")}));
-    QCOMPARE(outside[6], QStringLiteral("targy: ") + Subject + QStringLiteral(" → Kézzel 'átírva'"));
     QVERIFY(grid->item(2, 6)->font().bold());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QCOMPARE(viewer.trailChanges()->toPlainText(),
+             QStringLiteral("targy: ") + Subject + QStringLiteral(" → Kézzel 'átírva'"));
     QVERIFY(grid->editTriggers() == QAbstractItemView::NoEditTriggers);
+    // Rows stay one line high, whatever the change holds.
+    QCOMPARE(grid->rowHeight(1), grid->rowHeight(0));
 
     // Back to the journal, which is as it was.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier);
@@ -137,7 +150,7 @@ void TestJournalTrail::registerWithoutTrailShowsAnEmptyPage()
     ExecSql(QStringLiteral("RENAME TABLE iktato_nyom TO iktato_nyom_el"));
     JournalViewer viewer(nullptr);
     viewer.showDocument(1);
-    viewer.pages()->setCurrentWidget(viewer.trailGrid());
+    viewer.pages()->setCurrentWidget(viewer.trailPage());
     QCOMPARE(viewer.trailGrid()->rowCount(), 0);
     ExecSql(QStringLiteral("RENAME TABLE iktato_nyom_el TO iktato_nyom"));
 }
