@@ -89,9 +89,9 @@ void restoreTerminalAndStop(int signal)
     std::raise(signal);
 }
 
-QString promptPassword()
+QString promptPassword(const char *label = "Jelszó: ")
 {
-    err() << "Jelszó: ";
+    err() << label;
     err().flush();
     termios quiet{};
     const bool echoOff = tcgetattr(STDIN_FILENO, &savedTerminal) == 0;
@@ -126,6 +126,21 @@ QString password(const QCommandLineParser &parser)
     if (isatty(STDIN_FILENO))
         return promptPassword();
     return {};
+}
+
+QString userPassword()
+{
+    if (qEnvironmentVariableIsSet("KORVENA_USER_PASSWORD"))
+        return qEnvironmentVariable("KORVENA_USER_PASSWORD");
+    if (!isatty(STDIN_FILENO))
+        return {};
+    const QString first = promptPassword("A felhasználó új jelszava: ");
+    if (promptPassword("Még egyszer: ") != first) {
+        err() << "A két jelszó nem egyezik.\n";
+        err().flush();
+        return {};
+    }
+    return first;
 }
 
 ConnectionParams connectionParams(const QCommandLineParser &parser, bool withDatabase)
