@@ -8,6 +8,7 @@
 #include "db/DbError.h"
 #include "db/DbHelpers.h"
 #include "common/SqlText.h"
+#include "masterdata/MasterDataStore.h"
 #include "register/Attachments.h"
 #include "register/DocumentEdit.h"
 #include "register/DocumentFilter.h"
@@ -72,6 +73,8 @@ private Q_SLOTS:
             Accounts::dropAccount(m_db->connection(), account(r));
         Accounts::dropAccount(m_db->connection(), m_tag + QStringLiteral("uj"));
         Accounts::dropAccount(m_db->connection(), m_tag + QStringLiteral("uj2"));
+        Accounts::dropAccount(m_db->connection(), m_tag + QStringLiteral("ked"));
+        Accounts::dropAccount(m_db->connection(), m_tag + QStringLiteral("ked2"));
         Accounts::dropRoles(m_db->connection(), m_db->name());
     }
 
@@ -263,6 +266,51 @@ private Q_SLOTS:
 
         Accounts::removeUser(*admin, renamed);
         QVERIFY(!Accounts::accountExists(m_db->connection(), renamed));
+        QCOMPARE(logInWithAccount(c, m_db->params(), renamed, m_password).outcome, AccountLogin::Refused);
+    }
+
+    // The user screen's saving: the account follows the row.
+    void userScreenKeepsTheAccountWithTheRow()
+    {
+        const auto admin = connectAs(Role::Administrator);
+        CurrentConnectionScope scope(admin.get());
+        const QString login = m_tag + QStringLiteral("ked");
+        EditRecord record = MasterDataStore::newUser();
+        record.setValue(u"felhasznalo", login);
+        record.setValue(u"felhasznalo_nev", QStringLiteral("Kedves Kata"));
+        const int key = MasterDataStore::saveUserWithAccount(true, -1, record, {}, m_initial);
+        QVERIFY(SelectText(QStringLiteral("SELECT IFNULL(jelszomd5, 'nincs') FROM felhasznalo WHERE felhkod = ") +
+                               SqlInt(key),
+                           QString()) == QStringLiteral("nincs"));
+        Connection c;
+        QCOMPARE(logInWithAccount(c, m_db->params(), login, m_initial).outcome, AccountLogin::PasswordExpired);
+        changeAccountPassword(m_db->params(), login, m_initial, m_password);
+        QCOMPARE(logInWithAccount(c, m_db->params(), login, m_password).outcome, AccountLogin::LoggedIn);
+        QCOMPARE(c.selectValue(QStringLiteral("SELECT CURRENT_ROLE()")).toString(),
+                 Accounts::roleName(m_db->name(), Role::Worker));
+        c.close();
+
+        // Renamed, made a reader, and its password reset in one save.
+        const QString renamed = m_tag + QStringLiteral("ked2");
+        EditRecord edited = record;
+        edited.setValue(u"felhasznalo", renamed);
+        for (const char *flag : {"canins", "canedit", "candel"})
+            edited.setValue(QString::fromLatin1(flag), QStringLiteral("N"));
+        MasterDataStore::saveUserWithAccount(false, key, edited,
+                                             {QStringLiteral("felhasznalo"), QStringLiteral("canins"),
+                                              QStringLiteral("canedit"), QStringLiteral("candel")},
+                                             QStringLiteral("uj-kezdo"));
+        QVERIFY(!Accounts::accountExists(m_db->connection(), login));
+        QCOMPARE(logInWithAccount(c, m_db->params(), renamed, QStringLiteral("uj-kezdo")).outcome,
+                 AccountLogin::PasswordExpired);
+        changeAccountPassword(m_db->params(), renamed, QStringLiteral("uj-kezdo"), m_password);
+        QCOMPARE(logInWithAccount(c, m_db->params(), renamed, m_password).outcome, AccountLogin::LoggedIn);
+        QCOMPARE(c.selectValue(QStringLiteral("SELECT CURRENT_ROLE()")).toString(),
+                 Accounts::roleName(m_db->name(), Role::Reader));
+        c.close();
+
+        // Deleting the user locks the account; the row keeps its name.
+        MasterDataStore::lockUserAccount(key);
         QCOMPARE(logInWithAccount(c, m_db->params(), renamed, m_password).outcome, AccountLogin::Refused);
     }
 };
