@@ -62,6 +62,7 @@ bool parse(QCommandLineParser &parser, const QStringList &args, const QString &d
             help.replace(program, QStringLiteral("korvena-admin ") + args[0]);
         help.replace(QStringLiteral("Usage:"), QStringLiteral("Használat:"));
         help.replace(QStringLiteral("Options:"), QStringLiteral("Kapcsolók:"));
+        help.replace(QStringLiteral("Arguments:"), QStringLiteral("Paraméterek:"));
         help.replace(QStringLiteral("[options]"), QStringLiteral("[kapcsolók]"));
         out() << help;
         out().flush();

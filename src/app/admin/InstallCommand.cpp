@@ -37,13 +37,13 @@ int adminInstall(const QStringList &args)
     Connection connection;
     AdminCli::connect(connection, params);
     RegisterSchema::install(connection, database);
-    if (accounts == QLatin1String("personal")) {
+    if (accounts == QLatin1String("personal"))
         Accounts::installRoles(connection, database);
-        AdminCli::out() << "Saját fiókok: az első rendszergazda felvétele: korvena-admin user add --login NÉV "
-                           "--role rendszergazda\n";
-    }
     AdminCli::out() << "A nyilvántartás elkészült: " << database << " (" << params.host << ":" << params.port
                     << ").\n";
+    if (accounts == QLatin1String("personal"))
+        AdminCli::out() << "Saját fiókok: az első rendszergazda felvétele: korvena-admin user add --login NÉV "
+                           "--role rendszergazda\n";
     AdminCli::out().flush();
     return AdminCli::Ok;
 }
