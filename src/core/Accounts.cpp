@@ -124,8 +124,9 @@ void checkAccountName(const QString &name)
 {
     bool ok = !name.isEmpty() && name.size() <= 20 && Latin2::canEncode(name);
     for (QChar c : name)
-        if (c == QLatin1Char('@') || c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`') ||
-            c == QLatin1Char('\\') || c.category() == QChar::Other_Control || c.isSpace())
+        if (c == QLatin1Char('@') || c == QLatin1Char('\'') || c == QLatin1Char('"') ||
+            c == QLatin1Char('`') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control ||
+            c.isSpace())
             ok = false;
     if (!ok)
         throw KorvenaError(QStringLiteral("Érvénytelen fióknév: '%1' (1–20 karakter; szóköz, @, idézőjel és "
@@ -153,8 +154,10 @@ void installRoles(Connection &owner, const QString &database)
     }
     owner.exec(QStringLiteral("GRANT ") + reader + QStringLiteral(" TO ") + worker);
     // Administrators hand out the roles: the grant option on every one of them.
-    owner.exec(QStringLiteral("GRANT ") + worker + QStringLiteral(" TO ") + admin + QStringLiteral(" WITH ADMIN OPTION"));
-    owner.exec(QStringLiteral("GRANT ") + reader + QStringLiteral(" TO ") + admin + QStringLiteral(" WITH ADMIN OPTION"));
+    owner.exec(QStringLiteral("GRANT ") + worker + QStringLiteral(" TO ") + admin +
+               QStringLiteral(" WITH ADMIN OPTION"));
+    owner.exec(QStringLiteral("GRANT ") + reader + QStringLiteral(" TO ") + admin +
+               QStringLiteral(" WITH ADMIN OPTION"));
     owner.exec(QStringLiteral("GRANT CREATE USER ON *.* TO ") + admin);
 
     const Dataset objects = owner.query(
@@ -172,8 +175,9 @@ void installRoles(Connection &owner, const QString &database)
             // Nobody but the administrators reads the stored password hashes.
             const Dataset columns = owner.query(
                 QStringLiteral("SELECT COLUMN_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = ") +
-                SqlLiteral(database) + QStringLiteral(" AND TABLE_NAME = 'felhasznalo' AND COLUMN_NAME <> "
-                                                      "'jelszomd5' ORDER BY ORDINAL_POSITION"));
+                SqlLiteral(database) +
+                QStringLiteral(" AND TABLE_NAME = 'felhasznalo' AND COLUMN_NAME <> "
+                               "'jelszomd5' ORDER BY ORDINAL_POSITION"));
             QStringList names;
             for (int c = 0; c < columns.rowCount(); ++c)
                 names << QuotedIdentifier(columns.text(c, 0));
@@ -199,7 +203,8 @@ void installRoles(Connection &owner, const QString &database)
     }
 
     const Dataset routines = owner.query(
-        QStringLiteral("SELECT ROUTINE_NAME, ROUTINE_TYPE FROM information_schema.ROUTINES WHERE ROUTINE_SCHEMA = ") +
+        QStringLiteral(
+            "SELECT ROUTINE_NAME, ROUTINE_TYPE FROM information_schema.ROUTINES WHERE ROUTINE_SCHEMA = ") +
         SqlLiteral(database) + QStringLiteral(" ORDER BY 1"));
     for (int row = 0; row < routines.rowCount(); ++row) {
         const QString name = routines.text(row, 0);
@@ -229,8 +234,9 @@ bool rolesExist(Connection &connection, const QString &database)
         return true;
     try {
         return connection
-                   .selectValue(QStringLiteral("SELECT COUNT(*) FROM mysql.user WHERE is_role = 'Y' AND User = ") +
-                                name)
+                   .selectValue(
+                       QStringLiteral("SELECT COUNT(*) FROM mysql.user WHERE is_role = 'Y' AND User = ") +
+                       name)
                    .toInt() > 0;
     } catch (const DbError &) {
         return false;
@@ -271,7 +277,8 @@ void setAccountRole(Connection &c, const QString &database, const QString &accou
     // So a plain client starts in the role too. Only the owner may set another's default;
     // otherwise the program sets it at the account's next login.
     try {
-        c.exec(QStringLiteral("SET DEFAULT ROLE ") + quotedRole(database, role) + QStringLiteral(" FOR ") + user);
+        c.exec(QStringLiteral("SET DEFAULT ROLE ") + quotedRole(database, role) + QStringLiteral(" FOR ") +
+               user);
     } catch (const DbError &e) {
         if (e.code() != 1044 && e.code() != 1142)
             throw;
@@ -341,9 +348,10 @@ QString flagsAssignment(Role role)
     SessionUser u;
     applyRoleRights(u, role);
     const auto flag = [](bool on) { return on ? QStringLiteral("'I'") : QStringLiteral("'N'"); };
-    return QStringLiteral("rendszergazda = ") + flag(u.administrator) + QStringLiteral(", torzsszerkeszt = ") +
-           flag(u.masterDataEditing) + QStringLiteral(", canins = ") + flag(u.mayInsert) +
-           QStringLiteral(", canedit = ") + flag(u.mayEdit) + QStringLiteral(", candel = ") + flag(u.mayDelete);
+    return QStringLiteral("rendszergazda = ") + flag(u.administrator) +
+           QStringLiteral(", torzsszerkeszt = ") + flag(u.masterDataEditing) + QStringLiteral(", canins = ") +
+           flag(u.mayInsert) + QStringLiteral(", canedit = ") + flag(u.mayEdit) +
+           QStringLiteral(", candel = ") + flag(u.mayDelete);
 }
 
 } // namespace
@@ -362,20 +370,24 @@ int addUser(Connection &c, const QString &database, const QString &login, const 
         int key = 0;
         if (!existing.isEmpty()) {
             key = int(existing.toInt(0, 0, 0));
-            c.exec(QStringLiteral("UPDATE felhasznalo SET fiok = ") + SqlLiteral(login) + QStringLiteral(", ") +
-                   flagsAssignment(role) + QStringLiteral(" WHERE felhkod = ") + SqlInt(key));
+            c.exec(QStringLiteral("UPDATE felhasznalo SET fiok = ") + SqlLiteral(login) +
+                   QStringLiteral(", ") + flagsAssignment(role) + QStringLiteral(" WHERE felhkod = ") +
+                   SqlInt(key));
         } else {
-            key = c.selectValue(QStringLiteral("SELECT IFNULL(MAX(felhkod), 0) + 1 FROM felhasznalo")).toInt();
-            c.exec(QStringLiteral("INSERT INTO felhasznalo (felhkod, felhasznalo, felhasznalo_nev, csaksajat, "
-                                  "jelszomd5, torolve, fiok) VALUES (") +
-                   SqlInt(key) + QStringLiteral(", ") + SqlLiteral(login) + QStringLiteral(", ") +
-                   SqlLiteral(fullName.isEmpty() ? login : fullName) + QStringLiteral(", 'N', NULL, 'N', ") +
-                   SqlLiteral(login) + QStringLiteral(")"));
+            key =
+                c.selectValue(QStringLiteral("SELECT IFNULL(MAX(felhkod), 0) + 1 FROM felhasznalo")).toInt();
+            c.exec(
+                QStringLiteral("INSERT INTO felhasznalo (felhkod, felhasznalo, felhasznalo_nev, csaksajat, "
+                               "jelszomd5, torolve, fiok) VALUES (") +
+                SqlInt(key) + QStringLiteral(", ") + SqlLiteral(login) + QStringLiteral(", ") +
+                SqlLiteral(fullName.isEmpty() ? login : fullName) + QStringLiteral(", 'N', NULL, 'N', ") +
+                SqlLiteral(login) + QStringLiteral(")"));
             c.exec(QStringLiteral("UPDATE felhasznalo SET ") + flagsAssignment(role) +
                    QStringLiteral(" WHERE felhkod = ") + SqlInt(key));
             // Documents go to the default group while groups are not used; a user who is
             // no member of it would not see his own.
-            c.exec(QStringLiteral("INSERT IGNORE INTO felhkod_csoport (felhkod, csoport) SELECT ") + SqlInt(key) +
+            c.exec(QStringLiteral("INSERT IGNORE INTO felhkod_csoport (felhkod, csoport) SELECT ") +
+                   SqlInt(key) +
                    QStringLiteral(", alapcsoport FROM beallit WHERE alapcsoport IS NOT NULL LIMIT 1"));
         }
         return key;
@@ -392,8 +404,8 @@ void setUserRole(Connection &c, const QString &database, const QString &login, R
     if (!key.isValid())
         throw KorvenaError(QStringLiteral("Nincs ilyen felhasználó: ") + login);
     setAccountRole(c, database, login, role);
-    c.exec(QStringLiteral("UPDATE felhasznalo SET ") + flagsAssignment(role) + QStringLiteral(" WHERE felhkod = ") +
-           SqlInt(key));
+    c.exec(QStringLiteral("UPDATE felhasznalo SET ") + flagsAssignment(role) +
+           QStringLiteral(" WHERE felhkod = ") + SqlInt(key));
 }
 
 void removeUser(Connection &c, const QString &login)

@@ -1,13 +1,13 @@
 #include "core/Login.h"
 
-#include "db/DbHelpers.h"
 #include "common/SqlText.h"
+#include "core/Accounts.h"
 #include "core/ProgramSettings.h"
 #include "db/Connection.h"
 #include "db/Dataset.h"
 #include "db/DbError.h"
+#include "db/DbHelpers.h"
 #include "db/Latin2.h"
-#include "core/Accounts.h"
 
 #include <QCryptographicHash>
 
@@ -42,7 +42,8 @@ void changePassword(const QString &login, const QString &newPassword)
 
 QString passwordMd5(const QString &password)
 {
-    return QString::fromLatin1(QCryptographicHash::hash(Latin2::encode(password), QCryptographicHash::Md5).toHex());
+    return QString::fromLatin1(
+        QCryptographicHash::hash(Latin2::encode(password), QCryptographicHash::Md5).toHex());
 }
 
 namespace {
@@ -87,10 +88,10 @@ AccountLogin logInWithAccount(Connection &connection, ConnectionParams params, c
         if (!held)
             return result;
         connection.open(params);
-        const Dataset row = connection.query(
-            QStringLiteral("SELECT felhkod, felhasznalo, felhasznalo_nev, rendszergazda, torzsszerkeszt, canins, "
-                           "canedit, candel FROM felhasznalo WHERE fiok = SUBSTRING_INDEX(CURRENT_USER(), '@', 1) "
-                           "AND torolve = 'N'"));
+        const Dataset row = connection.query(QStringLiteral(
+            "SELECT felhkod, felhasznalo, felhasznalo_nev, rendszergazda, torzsszerkeszt, canins, "
+            "canedit, candel FROM felhasznalo WHERE fiok = SUBSTRING_INDEX(CURRENT_USER(), '@', 1) "
+            "AND torolve = 'N'"));
         if (row.rowCount() != 1) {
             connection.close();
             return result;

@@ -741,8 +741,10 @@ void Connection::changeOwnPassword(const ConnectionParams &params, const QString
 {
     const QByteArray user = Latin2::encode(params.user);
     const QByteArray password = Latin2::encode(params.password);
-    const QByteArray statement = Latin2::encode(QString(QStringLiteral("SET PASSWORD = ") + SqlLiteral(passwordHash)));
-    const ServerAddress server = ParseServerList(params.host, params.port).value(0, ServerAddress{params.host, params.port});
+    const QByteArray statement =
+        Latin2::encode(QString(QStringLiteral("SET PASSWORD = ") + SqlLiteral(passwordHash)));
+    const ServerAddress server =
+        ParseServerList(params.host, params.port).value(0, ServerAddress{params.host, params.port});
     const QByteArray host = server.host.toUtf8();
     MYSQL *m = mysql_init(nullptr);
     if (!m)

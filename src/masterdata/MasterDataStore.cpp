@@ -218,8 +218,8 @@ int saveUserWithAccount(bool isNew, int originalKey, const EditRecord &record, c
         return SqlInt(row.value(u"felhkod")).toInt();
     }
 
-    const QString account =
-        SelectText(QStringLiteral("SELECT fiok FROM felhasznalo WHERE felhkod = ") + SqlInt(originalKey), QString());
+    const QString account = SelectText(
+        QStringLiteral("SELECT fiok FROM felhasznalo WHERE felhkod = ") + SqlInt(originalKey), QString());
     QStringList written = writable(userColumns(), changed);
     written.removeAll(QStringLiteral("jelszomd5"));
     if (account.isEmpty()) {
@@ -235,7 +235,8 @@ int saveUserWithAccount(bool isNew, int originalKey, const EditRecord &record, c
             row.setValue(u"fiok", login);
             written << QStringLiteral("fiok");
         }
-        if (changed.contains(QStringLiteral("rendszergazda")) || changed.contains(QStringLiteral("torzsszerkeszt")) ||
+        if (changed.contains(QStringLiteral("rendszergazda")) ||
+            changed.contains(QStringLiteral("torzsszerkeszt")) ||
             changed.contains(QStringLiteral("canins")) || changed.contains(QStringLiteral("canedit")) ||
             changed.contains(QStringLiteral("candel")))
             Accounts::setAccountRole(c, database, login, role);

@@ -84,10 +84,12 @@ private Q_SLOTS:
         m_db = std::make_unique<TestDatabase>();
         m_tag = QStringLiteral("g%1").arg(QRandomGenerator::system()->bounded(100000, 999999));
         DocumentFixture::load();
-        ExecSql(QStringLiteral("INSERT IGNORE INTO statusz (statusz, statusz_nev) VALUES (1, 'Folyamatban')"));
+        ExecSql(
+            QStringLiteral("INSERT IGNORE INTO statusz (statusz, statusz_nev) VALUES (1, 'Folyamatban')"));
         Accounts::installRoles(m_db->connection(), m_db->name());
         for (Role r : {Role::Reader, Role::Worker, Role::Administrator}) {
-            Accounts::addUser(m_db->connection(), m_db->name(), account(r), QString(), QStringLiteral("kezdo"), r);
+            Accounts::addUser(m_db->connection(), m_db->name(), account(r), QString(),
+                              QStringLiteral("kezdo"), r);
             changeAccountPassword(m_db->params(), account(r), QStringLiteral("kezdo"), m_password);
         }
         MessageBox::setRecording(true);
@@ -136,7 +138,8 @@ private Q_SLOTS:
         QVERIFY(w);
         QVERIFY(session().personalAccount);
         QCOMPARE(session().user.login, account(role));
-        QCOMPARE(w->connection().selectValue(QStringLiteral("SELECT SUBSTRING_INDEX(CURRENT_USER(), '@', 1)"))
+        QCOMPARE(w->connection()
+                     .selectValue(QStringLiteral("SELECT SUBSTRING_INDEX(CURRENT_USER(), '@', 1)"))
                      .toString(),
                  account(role));
         const int before = SelectInt(QStringLiteral("SELECT MAX(iktato) FROM iktato"), 0);
@@ -147,7 +150,9 @@ private Q_SLOTS:
             return DocumentChoice{title == QStringLiteral("Kitől") ? 1 : 2, QString()};
         };
         p.mainNumber = [](QWidget *, int) { return DocumentChoice{1, QString()}; };
-        p.masterData = [](QWidget *, int, MasterTable::Caller) { return DocumentChoice{1, QStringLiteral("egy")}; };
+        p.masterData = [](QWidget *, int, MasterTable::Caller) {
+            return DocumentChoice{1, QStringLiteral("egy")};
+        };
 
         // Register: the first editor is saved with a subject, the next one left.
         int opened = 0;
@@ -166,7 +171,8 @@ private Q_SLOTS:
             auto *subject = editor->findChild<QComboBox *>(QStringLiteral("targy"));
             subject->setFocus();
             subject->lineEdit()->selectAll();
-            typeText(subject->lineEdit(), opened == 1 ? QStringLiteral("Saját fiókkal") : QStringLiteral("Javítva"));
+            typeText(subject->lineEdit(),
+                     opened == 1 ? QStringLiteral("Saját fiókkal") : QStringLiteral("Javítva"));
             editor->findChild<QLineEdit *>(QStringLiteral("hivszam"))->setFocus();
             QTest::keyClick(subject, Qt::Key_Return, Qt::ControlModifier);
         });
@@ -194,7 +200,8 @@ private Q_SLOTS:
         QVERIFY(w->documentList().moveToDocument(key));
         FileDialog::setNextFileName(path);
         action(*w, "aCsatol")->trigger();
-        QTRY_COMPARE(SelectInt(QStringLiteral("SELECT COUNT(*) FROM iktato_file WHERE iktato = %1").arg(key), -1), 1);
+        QTRY_COMPARE(
+            SelectInt(QStringLiteral("SELECT COUNT(*) FROM iktato_file WHERE iktato = %1").arg(key), -1), 1);
 
         QVERIFY(w->documentList().moveToDocument(key));
         onModal(LendDialog::ObjectName, [](QDialog *d) {

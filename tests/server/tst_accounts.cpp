@@ -1,5 +1,6 @@
 #include "DocumentFixture.h"
 #include "TestDatabase.h"
+#include "common/SqlText.h"
 #include "core/Accounts.h"
 #include "core/Login.h"
 #include "core/ProgramSettings.h"
@@ -7,7 +8,6 @@
 #include "db/Dataset.h"
 #include "db/DbError.h"
 #include "db/DbHelpers.h"
-#include "common/SqlText.h"
 #include "masterdata/MasterDataStore.h"
 #include "register/Attachments.h"
 #include "register/DocumentEdit.h"
@@ -100,7 +100,8 @@ private Q_SLOTS:
                  AccountLogin::PasswordExpired);
         QVERIFY(!c.isOpen());
         changeAccountPassword(m_db->params(), account(role), m_initial, m_password);
-        QCOMPARE(logInWithAccount(c, m_db->params(), account(role), m_initial).outcome, AccountLogin::Refused);
+        QCOMPARE(logInWithAccount(c, m_db->params(), account(role), m_initial).outcome,
+                 AccountLogin::Refused);
 
         const AccountLogin login = logInWithAccount(c, m_db->params(), account(role), m_password);
         QCOMPARE(login.outcome, AccountLogin::LoggedIn);
@@ -136,8 +137,8 @@ private Q_SLOTS:
             {"rewrite the journal", "UPDATE iktnaplo SET szoveg = ''"},
         };
         const QList<std::pair<const char *, const char *>> belowAdministrator = {
-            {"make oneself administrator",
-             "UPDATE felhasznalo SET rendszergazda = 'I' WHERE fiok = SUBSTRING_INDEX(CURRENT_USER(), '@', 1)"},
+            {"make oneself administrator", "UPDATE felhasznalo SET rendszergazda = 'I' WHERE fiok = "
+                                           "SUBSTRING_INDEX(CURRENT_USER(), '@', 1)"},
             {"read the password hashes", "SELECT jelszomd5 FROM felhasznalo"},
             {"set the counter", "UPDATE szamlalo SET ertek = 0"},
             {"call the counter", "CALL sp_szamlalo('iktato2', 0, 0, 1, @x)"},
@@ -200,17 +201,18 @@ private Q_SLOTS:
         edit.record().setValue(u"targy", QStringLiteral("Saját fiókkal iktatva"));
         edit.addChange(QStringLiteral("Tárgy"), QStringLiteral("Saját fiókkal iktatva"));
         edit.save();
-        ExecSql(Attachments::insertStatement(key, QStringLiteral("%1_1.pdf").arg(key), QStringLiteral("level.pdf"),
-                                             user));
+        ExecSql(Attachments::insertStatement(key, QStringLiteral("%1_1.pdf").arg(key),
+                                             QStringLiteral("level.pdf"), user));
         ExecSql(Lending::lendStatement(key, QDate(2024, 5, 6), QStringLiteral("Kiss Péter")));
         Marking::setMark(key, QStringLiteral("I"));
         Marking::setStatus(key, user, 1);
 
-        QCOMPARE(SelectText(QStringLiteral("SELECT CONCAT(targy, '|', kolcsonadva, '|', IFNULL(statusz, '')) FROM "
-                                           "iktato WHERE iktato = ") +
-                                SqlInt(key),
-                            QString()),
-                 QStringLiteral("Saját fiókkal iktatva|I|1"));
+        QCOMPARE(
+            SelectText(QStringLiteral("SELECT CONCAT(targy, '|', kolcsonadva, '|', IFNULL(statusz, '')) FROM "
+                                      "iktato WHERE iktato = ") +
+                           SqlInt(key),
+                       QString()),
+            QStringLiteral("Saját fiókkal iktatva|I|1"));
         const Dataset trail = c->query(QStringLiteral("SELECT DISTINCT SUBSTRING_INDEX(fiok, '@', 1) FROM "
                                                       "iktato_nyom WHERE iktato = ") +
                                        SqlInt(key));
@@ -279,11 +281,13 @@ private Q_SLOTS:
         record.setValue(u"felhasznalo", login);
         record.setValue(u"felhasznalo_nev", QStringLiteral("Kedves Kata"));
         const int key = MasterDataStore::saveUserWithAccount(true, -1, record, {}, m_initial);
-        QVERIFY(SelectText(QStringLiteral("SELECT IFNULL(jelszomd5, 'nincs') FROM felhasznalo WHERE felhkod = ") +
-                               SqlInt(key),
-                           QString()) == QStringLiteral("nincs"));
+        QVERIFY(
+            SelectText(QStringLiteral("SELECT IFNULL(jelszomd5, 'nincs') FROM felhasznalo WHERE felhkod = ") +
+                           SqlInt(key),
+                       QString()) == QStringLiteral("nincs"));
         Connection c;
-        QCOMPARE(logInWithAccount(c, m_db->params(), login, m_initial).outcome, AccountLogin::PasswordExpired);
+        QCOMPARE(logInWithAccount(c, m_db->params(), login, m_initial).outcome,
+                 AccountLogin::PasswordExpired);
         changeAccountPassword(m_db->params(), login, m_initial, m_password);
         QCOMPARE(logInWithAccount(c, m_db->params(), login, m_password).outcome, AccountLogin::LoggedIn);
         QCOMPARE(c.selectValue(QStringLiteral("SELECT CURRENT_ROLE()")).toString(),

@@ -283,7 +283,8 @@ const QList<ExpectedTable> &expectedSchema()
             return QList<ExpectedColumn>();
         };
         QList<ExpectedColumn> userViewColumns = columnsOf("felhasznalo");
-        userViewColumns.removeIf([](const ExpectedColumn &c) { return c.name == QLatin1String("jelszomd5"); });
+        userViewColumns.removeIf(
+            [](const ExpectedColumn &c) { return c.name == QLatin1String("jelszomd5"); });
         t.append({"vw_felhasznalo", userViewColumns + QList<ExpectedColumn>{{"csopstr", "text(255)"}}});
         t.append(
             {"vw_felhkod_csoport", {{"felhkod", "int"}, {"csoport", "int"}, {"csoport_nev", "text(25)"}}});

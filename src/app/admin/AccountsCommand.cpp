@@ -24,12 +24,13 @@ int adminAccounts(const QStringList &args)
     AdminCli::addConnectionOptions(parser);
     parser.addPositionalArgument(QStringLiteral("mód"), QStringLiteral("personal vagy shared"));
     int exitCode = AdminCli::Ok;
-    if (!AdminCli::parse(parser, args,
-                         QStringLiteral("A nyilvántartás fiókjai. personal: mindenki saját kiszolgálói fiókkal lép "
-                                        "be, a jogokat a kiszolgáló szerepkörei adják (újrafuttatva a szerepkörök "
-                                        "jogait a mostani táblákhoz igazítja); shared: a szerepkörök törlése, a "
-                                        "profil közös fiókja marad."),
-                         exitCode, 1))
+    if (!AdminCli::parse(
+            parser, args,
+            QStringLiteral("A nyilvántartás fiókjai. personal: mindenki saját kiszolgálói fiókkal lép "
+                           "be, a jogokat a kiszolgáló szerepkörei adják (újrafuttatva a szerepkörök "
+                           "jogait a mostani táblákhoz igazítja); shared: a szerepkörök törlése, a "
+                           "profil közös fiókja marad."),
+            exitCode, 1))
         return exitCode;
     const QString mode = parser.positionalArguments().value(0);
     if (mode != QLatin1String("personal") && mode != QLatin1String("shared")) {
@@ -42,8 +43,9 @@ int adminAccounts(const QStringList &args)
         return AdminCli::Usage;
     if (mode == QLatin1String("personal")) {
         Accounts::installRoles(connection, database);
-        AdminCli::out() << "Saját fiókok: a szerepkörök készen állnak (" << Accounts::roleName(database, Accounts::Role::Reader)
-                        << ", " << Accounts::roleName(database, Accounts::Role::Worker) << ", "
+        AdminCli::out() << "Saját fiókok: a szerepkörök készen állnak ("
+                        << Accounts::roleName(database, Accounts::Role::Reader) << ", "
+                        << Accounts::roleName(database, Accounts::Role::Worker) << ", "
                         << Accounts::roleName(database, Accounts::Role::Administrator) << ").\n";
     } else {
         Accounts::dropRoles(connection, database);
@@ -56,26 +58,29 @@ int adminUser(const QStringList &args)
 {
     QCommandLineParser parser;
     AdminCli::addConnectionOptions(parser);
-    parser.addPositionalArgument(QStringLiteral("művelet"), QStringLiteral("add, password, role vagy remove"));
+    parser.addPositionalArgument(QStringLiteral("művelet"),
+                                 QStringLiteral("add, password, role vagy remove"));
     parser.addOption({QStringLiteral("login"), QStringLiteral("A felhasználó (és kiszolgálói fiókja) neve."),
                       QStringLiteral("név")});
-    parser.addOption({QStringLiteral("name"), QStringLiteral("A felhasználó teljes neve (add)."),
-                      QStringLiteral("név")});
-    parser.addOption({QStringLiteral("role"), QStringLiteral("olvaso, munkatars vagy rendszergazda (add, role)."),
+    parser.addOption(
+        {QStringLiteral("name"), QStringLiteral("A felhasználó teljes neve (add)."), QStringLiteral("név")});
+    parser.addOption({QStringLiteral("role"),
+                      QStringLiteral("olvaso, munkatars vagy rendszergazda (add, role)."),
                       QStringLiteral("szerepkör"), QStringLiteral("munkatars")});
     int exitCode = AdminCli::Ok;
-    if (!AdminCli::parse(parser, args,
-                         QStringLiteral("Saját kiszolgálói fiókkal belépő felhasználó felvétele (add), jelszavának "
-                                        "visszaállítása (password), szerepkörének cseréje (role) vagy törlése "
-                                        "(remove). Az új jelszó a KORVENA_USER_PASSWORD környezeti változóból vagy "
-                                        "begépelve jön; az első belépéskor a felhasználónak újat kell választania."),
-                         exitCode, 1))
+    if (!AdminCli::parse(
+            parser, args,
+            QStringLiteral("Saját kiszolgálói fiókkal belépő felhasználó felvétele (add), jelszavának "
+                           "visszaállítása (password), szerepkörének cseréje (role) vagy törlése "
+                           "(remove). Az új jelszó a KORVENA_USER_PASSWORD környezeti változóból vagy "
+                           "begépelve jön; az első belépéskor a felhasználónak újat kell választania."),
+            exitCode, 1))
         return exitCode;
     const QString action = parser.positionalArguments().value(0);
     const QString login = parser.value(QStringLiteral("login"));
     const std::optional<Accounts::Role> role = Accounts::roleFromWord(parser.value(QStringLiteral("role")));
-    static const QStringList actions = {QStringLiteral("add"), QStringLiteral("password"), QStringLiteral("role"),
-                                        QStringLiteral("remove")};
+    static const QStringList actions = {QStringLiteral("add"), QStringLiteral("password"),
+                                        QStringLiteral("role"), QStringLiteral("remove")};
     if (!actions.contains(action) || login.isEmpty()) {
         AdminCli::err() << "Használat: korvena-admin user add|password|role|remove --login NÉV [--role "
                            "olvaso|munkatars|rendszergazda]\n";

@@ -10,11 +10,12 @@ int adminInstall(const QStringList &args)
 {
     QCommandLineParser parser;
     AdminCli::addConnectionOptions(parser);
-    parser.addOption({QStringLiteral("accounts"),
-                      QStringLiteral("personal: mindenki saját kiszolgálói fiókkal lép be (a felhasználókat a "
-                                     "korvena-admin user add veszi fel); shared: egy közös fiók a profilban "
-                                     "(alapérték)."),
-                      QStringLiteral("mód"), QStringLiteral("shared")});
+    parser.addOption(
+        {QStringLiteral("accounts"),
+         QStringLiteral("personal: mindenki saját kiszolgálói fiókkal lép be (a felhasználókat a "
+                        "korvena-admin user add veszi fel); shared: egy közös fiók a profilban "
+                        "(alapérték)."),
+         QStringLiteral("mód"), QStringLiteral("shared")});
     int exitCode = AdminCli::Ok;
     if (!AdminCli::parse(
             parser, args,
@@ -42,8 +43,9 @@ int adminInstall(const QStringList &args)
     AdminCli::out() << "A nyilvántartás elkészült: " << database << " (" << params.host << ":" << params.port
                     << ").\n";
     if (accounts == QLatin1String("personal"))
-        AdminCli::out() << "Saját fiókok: az első rendszergazda felvétele: korvena-admin user add --login NÉV "
-                           "--role rendszergazda\n";
+        AdminCli::out()
+            << "Saját fiókok: az első rendszergazda felvétele: korvena-admin user add --login NÉV "
+               "--role rendszergazda\n";
     AdminCli::out().flush();
     return AdminCli::Ok;
 }

@@ -2,8 +2,8 @@
 
 #include "common/ui/InputDialogs.h"
 #include "common/ui/MessageBox.h"
-#include "core/Session.h"
 #include "core/Login.h"
+#include "core/Session.h"
 #include "db/DbError.h"
 
 #include <QFormLayout>
@@ -133,9 +133,11 @@ bool LoginDialog::checkAndFillUser()
 
 bool LoginDialog::logInWithAccount()
 {
-    AccountLogin outcome = ::logInWithAccount(*m_accountConnection, m_params, m_login->text(), m_password->text());
+    AccountLogin outcome =
+        ::logInWithAccount(*m_accountConnection, m_params, m_login->text(), m_password->text());
     if (outcome.outcome == AccountLogin::PasswordExpired) {
-        ShowInfo(QStringLiteral("A jelszót az első belépéskor (és visszaállítása után) meg kell változtatni."));
+        ShowInfo(
+            QStringLiteral("A jelszót az első belépéskor (és visszaállítása után) meg kell változtatni."));
         const std::optional<QString> newPassword = askNewPassword();
         if (!newPassword)
             return false;

@@ -162,7 +162,8 @@ UserEditor::UserEditor(QWidget *parent) : EditorBase(parent, ObjectName)
     }
 
     auto *password = new QGroupBox(QStringLiteral("Induló jelszó"), this);
-    auto *passwordText = new QLabel(session().personalAccount ? QString() : Users::defaultPassword(), password);
+    auto *passwordText =
+        new QLabel(session().personalAccount ? QString() : Users::defaultPassword(), password);
     passwordText->setObjectName(QStringLiteral("lbInduloJelszo"));
     passwordText->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_passwordText = passwordText;
@@ -261,7 +262,7 @@ int UserEditor::edit(QWidget *parent, int key)
     if (editor.exec() != QDialog::Accepted)
         return -1;
     if (session().personalAccount)
-        return MasterDataStore::saveUserWithAccount(editor.m_isNew, key, editor.record(), editor.changedColumns(),
-                                                    editor.m_accountPassword);
+        return MasterDataStore::saveUserWithAccount(editor.m_isNew, key, editor.record(),
+                                                    editor.changedColumns(), editor.m_accountPassword);
     return MasterDataStore::saveUser(editor.m_isNew, key, editor.record(), editor.changedColumns());
 }

@@ -1,13 +1,13 @@
 #include "ModalDialogs.h"
 #include "TestDatabase.h"
 #include "TestSupport.h"
-#include "db/DbHelpers.h"
 #include "common/ui/MessageBox.h"
 #include "common/ui/TextInputDialog.h"
-#include "core/Session.h"
 #include "core/Accounts.h"
 #include "core/Login.h"
+#include "core/Session.h"
 #include "core/ui/LoginDialog.h"
+#include "db/DbHelpers.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -177,10 +177,11 @@ private Q_SLOTS:
     void personalAccountChoosesItsPasswordAtTheFirstLogin()
     {
         const QString database = m_db->name();
-        const QString account = QStringLiteral("d%1").arg(QRandomGenerator::system()->bounded(100000, 999999));
+        const QString account =
+            QStringLiteral("d%1").arg(QRandomGenerator::system()->bounded(100000, 999999));
         Accounts::installRoles(m_db->connection(), database);
-        Accounts::addUser(m_db->connection(), database, account, QStringLiteral("Első Ernő"), QStringLiteral("kezdo"),
-                          Accounts::Role::Worker);
+        Accounts::addUser(m_db->connection(), database, account, QStringLiteral("Első Ernő"),
+                          QStringLiteral("kezdo"), Accounts::Role::Worker);
         const auto cleanup = qScopeGuard([&] {
             Accounts::dropAccount(m_db->connection(), account);
             Accounts::dropRoles(m_db->connection(), database);
@@ -195,14 +196,17 @@ private Q_SLOTS:
             press(w, "btnOK");
         });
         Connection connection;
-        const std::optional<SessionUser> user = LoginDialog::loginWithAccount(nullptr, connection, m_db->params());
+        const std::optional<SessionUser> user =
+            LoginDialog::loginWithAccount(nullptr, connection, m_db->params());
         QVERIFY(user);
         QCOMPARE(user->fullName, QStringLiteral("Első Ernő"));
         QVERIFY(user->mayInsert && !user->administrator);
         QCOMPARE(errorsShown(),
-                 QStringList({"error:Érvénytelen felhasználó, vagy jelszó",
-                              "info:A jelszót az első belépéskor (és visszaállítása után) meg kell változtatni."}));
-        QCOMPARE(connection.selectValue(QStringLiteral("SELECT SUBSTRING_INDEX(CURRENT_USER(), '@', 1)")).toString(),
+                 QStringList(
+                     {"error:Érvénytelen felhasználó, vagy jelszó",
+                      "info:A jelszót az első belépéskor (és visszaállítása után) meg kell változtatni."}));
+        QCOMPARE(connection.selectValue(QStringLiteral("SELECT SUBSTRING_INDEX(CURRENT_USER(), '@', 1)"))
+                     .toString(),
                  account);
         QCOMPARE(connection.params().database, database);
         connection.close();
