@@ -6,6 +6,7 @@
 #include "db/Dataset.h"
 #include "db/DbError.h"
 #include "db/Latin2.h"
+#include "db/UnitOfWork.h"
 
 #include <QCryptographicHash>
 #include <QRandomGenerator>
@@ -15,6 +16,13 @@ namespace Accounts {
 namespace {
 
 const Role kRoles[] = {Role::Reader, Role::Worker, Role::Administrator};
+
+// Account statements commit on their own: each is a unit by itself, re-run only when
+// the server failed it whole.
+void run(Connection &c, const QString &sql)
+{
+    RunUnit(c, [&] { c.exec(sql); }, UnitKind::Routine);
+}
 
 QString quotedRole(const QString &database, Role role)
 {
@@ -148,17 +156,17 @@ void installRoles(Connection &owner, const QString &database)
     const QString worker = quotedRole(database, Role::Worker);
     const QString admin = quotedRole(database, Role::Administrator);
     for (Role r : kRoles) {
-        owner.exec(QStringLiteral("CREATE ROLE IF NOT EXISTS ") + quotedRole(database, r));
+        run(owner, QStringLiteral("CREATE ROLE IF NOT EXISTS ") + quotedRole(database, r));
         // What an earlier version granted goes: the grants below are the whole of it.
-        owner.exec(QStringLiteral("REVOKE ALL PRIVILEGES, GRANT OPTION FROM ") + quotedRole(database, r));
+        run(owner, QStringLiteral("REVOKE ALL PRIVILEGES, GRANT OPTION FROM ") + quotedRole(database, r));
     }
-    owner.exec(QStringLiteral("GRANT ") + reader + QStringLiteral(" TO ") + worker);
+    run(owner, QStringLiteral("GRANT ") + reader + QStringLiteral(" TO ") + worker);
     // Administrators hand out the roles: the grant option on every one of them.
-    owner.exec(QStringLiteral("GRANT ") + worker + QStringLiteral(" TO ") + admin +
+    run(owner, QStringLiteral("GRANT ") + worker + QStringLiteral(" TO ") + admin +
                QStringLiteral(" WITH ADMIN OPTION"));
-    owner.exec(QStringLiteral("GRANT ") + reader + QStringLiteral(" TO ") + admin +
+    run(owner, QStringLiteral("GRANT ") + reader + QStringLiteral(" TO ") + admin +
                QStringLiteral(" WITH ADMIN OPTION"));
-    owner.exec(QStringLiteral("GRANT CREATE USER ON *.* TO ") + admin);
+    run(owner, QStringLiteral("GRANT CREATE USER ON *.* TO ") + admin);
 
     const Dataset objects = owner.query(
         QStringLiteral("SELECT TABLE_NAME, TABLE_TYPE FROM information_schema.TABLES WHERE TABLE_SCHEMA = ") +
@@ -168,7 +176,7 @@ void installRoles(Connection &owner, const QString &database)
         const QString target = db + QLatin1Char('.') + QuotedIdentifier(table);
         const auto grant = [&](const QString &privileges, const QString &role) {
             if (!privileges.isEmpty())
-                owner.exec(QStringLiteral("GRANT ") + privileges + QStringLiteral(" ON ") + target +
+                run(owner, QStringLiteral("GRANT ") + privileges + QStringLiteral(" ON ") + target +
                            QStringLiteral(" TO ") + role);
         };
         if (table == QLatin1String("felhasznalo")) {
@@ -212,7 +220,7 @@ void installRoles(Connection &owner, const QString &database)
                              : listed(kWorkerRoutines, name) ? worker
                                                              : QString();
         if (!role.isEmpty())
-            owner.exec(QStringLiteral("GRANT EXECUTE ON ") + routines.text(row, 1) + QLatin1Char(' ') + db +
+            run(owner, QStringLiteral("GRANT EXECUTE ON ") + routines.text(row, 1) + QLatin1Char(' ') + db +
                        QLatin1Char('.') + QuotedIdentifier(name) + QStringLiteral(" TO ") + role);
     }
 }
@@ -220,7 +228,7 @@ void installRoles(Connection &owner, const QString &database)
 void dropRoles(Connection &owner, const QString &database)
 {
     for (Role r : kRoles)
-        owner.exec(QStringLiteral("DROP ROLE IF EXISTS ") + quotedRole(database, r));
+        run(owner, QStringLiteral("DROP ROLE IF EXISTS ") + quotedRole(database, r));
 }
 
 bool rolesExist(Connection &connection, const QString &database)
@@ -246,12 +254,12 @@ bool rolesExist(Connection &connection, const QString &database)
 void createAccount(Connection &c, const QString &database, const QString &account, const QString &password,
                    Role role)
 {
-    c.exec(QStringLiteral("CREATE USER ") + accountSql(account) + QStringLiteral(" IDENTIFIED BY PASSWORD ") +
+    run(c, QStringLiteral("CREATE USER ") + accountSql(account) + QStringLiteral(" IDENTIFIED BY PASSWORD ") +
            SqlLiteral(passwordHash(password)) + QStringLiteral(" PASSWORD EXPIRE"));
     try {
         setAccountRole(c, database, account, role);
     } catch (...) {
-        c.exec(QStringLiteral("DROP USER IF EXISTS ") + accountSql(account));
+        run(c, QStringLiteral("DROP USER IF EXISTS ") + accountSql(account));
         throw;
     }
 }
@@ -263,7 +271,7 @@ void setAccountRole(Connection &c, const QString &database, const QString &accou
         if (r == role)
             continue;
         try {
-            c.exec(QStringLiteral("REVOKE ") + quotedRole(database, r) + QStringLiteral(" FROM ") + user);
+            run(c, QStringLiteral("REVOKE ") + quotedRole(database, r) + QStringLiteral(" FROM ") + user);
         } catch (const DbError &e) {
             if (e.code() != 1962) // not held
                 throw;
@@ -273,11 +281,11 @@ void setAccountRole(Connection &c, const QString &database, const QString &accou
     // An administrator hands the administrator role on.
     if (role == Role::Administrator)
         grant += QStringLiteral(" WITH ADMIN OPTION");
-    c.exec(grant);
+    run(c, grant);
     // So a plain client starts in the role too. Only the owner may set another's default;
     // otherwise the program sets it at the account's next login.
     try {
-        c.exec(QStringLiteral("SET DEFAULT ROLE ") + quotedRole(database, role) + QStringLiteral(" FOR ") +
+        run(c, QStringLiteral("SET DEFAULT ROLE ") + quotedRole(database, role) + QStringLiteral(" FOR ") +
                user);
     } catch (const DbError &e) {
         if (e.code() != 1044 && e.code() != 1142)
@@ -287,23 +295,23 @@ void setAccountRole(Connection &c, const QString &database, const QString &accou
 
 void renameAccount(Connection &c, const QString &from, const QString &to)
 {
-    c.exec(QStringLiteral("RENAME USER ") + accountSql(from) + QStringLiteral(" TO ") + accountSql(to));
+    run(c, QStringLiteral("RENAME USER ") + accountSql(from) + QStringLiteral(" TO ") + accountSql(to));
 }
 
 void setAccountLocked(Connection &c, const QString &account, bool locked)
 {
-    c.exec(QStringLiteral("ALTER USER ") + accountSql(account) +
+    run(c, QStringLiteral("ALTER USER ") + accountSql(account) +
            (locked ? QStringLiteral(" ACCOUNT LOCK") : QStringLiteral(" ACCOUNT UNLOCK")));
 }
 
 void dropAccount(Connection &c, const QString &account)
 {
-    c.exec(QStringLiteral("DROP USER IF EXISTS ") + accountSql(account));
+    run(c, QStringLiteral("DROP USER IF EXISTS ") + accountSql(account));
 }
 
 void resetPassword(Connection &c, const QString &account, const QString &password)
 {
-    c.exec(QStringLiteral("ALTER USER ") + accountSql(account) + QStringLiteral(" IDENTIFIED BY PASSWORD ") +
+    run(c, QStringLiteral("ALTER USER ") + accountSql(account) + QStringLiteral(" IDENTIFIED BY PASSWORD ") +
            SqlLiteral(passwordHash(password)) + QStringLiteral(" PASSWORD EXPIRE"));
 }
 
@@ -322,7 +330,7 @@ bool accountExists(Connection &c, const QString &account)
 
 void setOwnPassword(Connection &c, const QString &password)
 {
-    c.exec(QStringLiteral("SET PASSWORD = ") + SqlLiteral(passwordHash(password)));
+    run(c, QStringLiteral("SET PASSWORD = ") + SqlLiteral(passwordHash(password)));
 }
 
 std::optional<Role> activateRole(Connection &c, const QString &database)
@@ -336,8 +344,8 @@ std::optional<Role> activateRole(Connection &c, const QString &database)
     if (!best)
         return std::nullopt;
     const QString role = quotedRole(database, *best);
-    c.exec(QStringLiteral("SET ROLE ") + role);
-    c.exec(QStringLiteral("SET DEFAULT ROLE ") + role);
+    run(c, QStringLiteral("SET ROLE ") + role);
+    run(c, QStringLiteral("SET DEFAULT ROLE ") + role);
     return best;
 }
 
@@ -370,23 +378,23 @@ int addUser(Connection &c, const QString &database, const QString &login, const 
         int key = 0;
         if (!existing.isEmpty()) {
             key = int(existing.toInt(0, 0, 0));
-            c.exec(QStringLiteral("UPDATE felhasznalo SET fiok = ") + SqlLiteral(login) +
+            run(c, QStringLiteral("UPDATE felhasznalo SET fiok = ") + SqlLiteral(login) +
                    QStringLiteral(", ") + flagsAssignment(role) + QStringLiteral(" WHERE felhkod = ") +
                    SqlInt(key));
         } else {
             key =
                 c.selectValue(QStringLiteral("SELECT IFNULL(MAX(felhkod), 0) + 1 FROM felhasznalo")).toInt();
-            c.exec(
+            run(c, 
                 QStringLiteral("INSERT INTO felhasznalo (felhkod, felhasznalo, felhasznalo_nev, csaksajat, "
                                "jelszomd5, torolve, fiok) VALUES (") +
                 SqlInt(key) + QStringLiteral(", ") + SqlLiteral(login) + QStringLiteral(", ") +
                 SqlLiteral(fullName.isEmpty() ? login : fullName) + QStringLiteral(", 'N', NULL, 'N', ") +
                 SqlLiteral(login) + QStringLiteral(")"));
-            c.exec(QStringLiteral("UPDATE felhasznalo SET ") + flagsAssignment(role) +
+            run(c, QStringLiteral("UPDATE felhasznalo SET ") + flagsAssignment(role) +
                    QStringLiteral(" WHERE felhkod = ") + SqlInt(key));
             // Documents go to the default group while groups are not used; a user who is
             // no member of it would not see his own.
-            c.exec(QStringLiteral("INSERT IGNORE INTO felhkod_csoport (felhkod, csoport) SELECT ") +
+            run(c, QStringLiteral("INSERT IGNORE INTO felhkod_csoport (felhkod, csoport) SELECT ") +
                    SqlInt(key) +
                    QStringLiteral(", alapcsoport FROM beallit WHERE alapcsoport IS NOT NULL LIMIT 1"));
         }
@@ -404,7 +412,7 @@ void setUserRole(Connection &c, const QString &database, const QString &login, R
     if (!key.isValid())
         throw KorvenaError(QStringLiteral("Nincs ilyen felhasználó: ") + login);
     setAccountRole(c, database, login, role);
-    c.exec(QStringLiteral("UPDATE felhasznalo SET ") + flagsAssignment(role) +
+    run(c, QStringLiteral("UPDATE felhasznalo SET ") + flagsAssignment(role) +
            QStringLiteral(" WHERE felhkod = ") + SqlInt(key));
 }
 
@@ -415,7 +423,7 @@ void removeUser(Connection &c, const QString &login)
     if (!key.isValid())
         throw KorvenaError(QStringLiteral("Nincs ilyen felhasználó: ") + login);
     dropAccount(c, login);
-    c.exec(QStringLiteral("UPDATE felhasznalo SET torolve = 'I', dat_torolve = NOW() WHERE felhkod = ") +
+    run(c, QStringLiteral("UPDATE felhasznalo SET torolve = 'I', dat_torolve = NOW() WHERE felhkod = ") +
            SqlInt(key));
 }
 
