@@ -166,6 +166,8 @@ void installRoles(Connection &owner, const QString &database)
                QStringLiteral(" WITH ADMIN OPTION"));
     run(owner, QStringLiteral("GRANT ") + reader + QStringLiteral(" TO ") + admin +
                QStringLiteral(" WITH ADMIN OPTION"));
+    // The server has no narrower right to make accounts: this one reaches every account
+    // of the server (server/README.md says so).
     run(owner, QStringLiteral("GRANT CREATE USER ON *.* TO ") + admin);
 
     const Dataset objects = owner.query(
@@ -196,7 +198,7 @@ void installRoles(Connection &owner, const QString &database)
         grant(QStringLiteral("SELECT"), reader);
         if (objects.text(row, 1) == QLatin1String("VIEW") || isTrailTable(table))
             continue;
-        // The journal is written once, like the trail; only its rows are the program's.
+        // Journal rows are added, never changed afterwards, not even by an administrator.
         const bool appendOnly = table == QLatin1String("iktnaplo");
         const TableGrant *known = nullptr;
         for (const TableGrant &g : kTableGrants)
@@ -315,6 +317,7 @@ void resetPassword(Connection &c, const QString &account, const QString &passwor
            SqlLiteral(passwordHash(password)) + QStringLiteral(" PASSWORD EXPIRE"));
 }
 
+// Reading another account's grants takes the owner's rights.
 bool accountExists(Connection &c, const QString &account)
 {
     const QString user = accountSql(account);
