@@ -129,7 +129,8 @@ SELECT
 FROM ugyfel
 WHERE ugyfel.torolve IS NULL OR ugyfel.torolve <> 'I';
 
--- Users with the names of their groups in one text, in name order.
+-- Users with the names of their groups in one text, in name order. Without the
+-- password hashes: every workstation reads this view, only administrators the hashes.
 DROP VIEW IF EXISTS vw_felhasznalo;
 CREATE VIEW vw_felhasznalo AS
 SELECT
@@ -142,10 +143,10 @@ SELECT
     felhasznalo.canins,
     felhasznalo.canedit,
     felhasznalo.candel,
-    felhasznalo.jelszomd5,
     felhasznalo.torolve,
     felhasznalo.dat_torolve,
     felhasznalo.rogzitve,
+    felhasznalo.fiok,
     CAST(LEFT((SELECT GROUP_CONCAT(cs.csoport_nev ORDER BY cs.csoport_nev SEPARATOR ', ')
                FROM felhkod_csoport fc
                    INNER JOIN csoport cs ON cs.csoport = fc.csoport

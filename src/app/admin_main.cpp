@@ -24,6 +24,9 @@ const Command commands[] = {
     {"backup", "Biztonsági mentés (SQL szkript vagy ZIP) egy nyilvántartásról.", adminBackup},
     {"restore-check", "Egy mentés visszatöltése próbaképp és összevetése az élő nyilvántartással.",
      adminRestoreCheck},
+    {"accounts", "Saját kiszolgálói fiókok (personal) vagy közös fiók (shared) egy nyilvántartáshoz.",
+     adminAccounts},
+    {"user", "Saját fiókkal belépő felhasználó: add, password, role, remove.", adminUser},
     {"index-attachments", "A csatolt állományok szövegének beolvasása a tartalomkereséshez.",
      adminIndexAttachments},
 };

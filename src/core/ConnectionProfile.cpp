@@ -196,6 +196,8 @@ int storeNewProfile(IniFile &file, const QString &line, QRandomGenerator *random
 QString testProfile(const ConnectionProfile &profile)
 {
     const ConnectionParams params = profile.connectionParams();
+    if (profile.personalAccounts())
+        return {};
     try {
         Connection connection;
         connection.open(params);

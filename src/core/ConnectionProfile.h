@@ -22,6 +22,11 @@ struct ConnectionProfile
     QString displayName;
     TlsMode tls = TlsMode::Preferred;
 
+    // A profile that names no account is one of a register with personal accounts:
+    // the login screen's name and password open the connection, so the profile
+    // holds no password.
+    bool personalAccounts() const { return user.isEmpty(); }
+
     static ConnectionProfile fromLine(const QString &line);
     QString line() const;
 
@@ -77,5 +82,6 @@ int storeNewProfile(IniFile &file, const QString &line, QRandomGenerator *random
 
 // Opens and closes a separate connection with the profile: empty on success,
 // otherwise the server's message (or why the profile's text cannot be sent).
-// A bad port throws (see connectionParams()).
+// A bad port throws (see connectionParams()). A profile for personal accounts has no
+// account to test with: the login screen tests it.
 QString testProfile(const ConnectionProfile &profile);

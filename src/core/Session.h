@@ -15,6 +15,9 @@ struct Session
     ProgramSettings settings;
     SessionUser user;
     QString profileLine;         // the picked connection profile
+    // The register uses personal accounts: the main connection is the user's own
+    // account, whose role the server enforces.
+    bool personalAccount = false;
     QString ownerName;           // tulajdonos of the register, shown in the title
     QStringList subjects;        // subject completion list of the editor
 };

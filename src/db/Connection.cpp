@@ -737,6 +737,31 @@ void Connection::interrupt()
         mariadb_cancel(m_mysql);
 }
 
+void Connection::changeOwnPassword(const ConnectionParams &params, const QString &passwordHash)
+{
+    const QByteArray user = Latin2::encode(params.user);
+    const QByteArray password = Latin2::encode(params.password);
+    const QByteArray statement =
+        Latin2::encode(QString(QStringLiteral("SET PASSWORD = ") + SqlLiteral(passwordHash)));
+    const ServerAddress server =
+        ParseServerList(params.host, params.port).value(0, ServerAddress{params.host, params.port});
+    const QByteArray host = server.host.toUtf8();
+    MYSQL *m = mysql_init(nullptr);
+    if (!m)
+        throw DbError(QStringLiteral("Out of memory"), 2008);
+    setConnectionOptions(m, params, {});
+    my_bool expiredOk = 1;
+    mysql_optionsv(m, MYSQL_OPT_CAN_HANDLE_EXPIRED_PASSWORDS, &expiredOk);
+    if (!mysql_real_connect(m, host.constData(), user.constData(), password.constData(), nullptr, server.port,
+                            nullptr, 0) ||
+        mysql_real_query(m, statement.constData(), (unsigned long)statement.size()) != 0) {
+        DbError e(Latin2::decode(mysql_error(m)), mysql_errno(m));
+        mysql_close(m);
+        throw e;
+    }
+    mysql_close(m);
+}
+
 void Connection::stopStatement()
 {
     ConnectionParams params;

@@ -146,6 +146,11 @@ public:
     void setSessionVariable(const QString &name, const QString &value);
     QString sessionVariable(const QString &name) const { return m_sessionVariables.value(name); }
 
+    // Sets the account's own password (the statement gives the new one as the server's
+    // hash) on a link of its own that is closed again. It works while the password has
+    // expired too, when the server allows that account nothing else.
+    static void changeOwnPassword(const ConnectionParams &params, const QString &passwordHash);
+
     // The process-wide connection that the database helpers use.
     static Connection *current();
     static void setCurrent(Connection *connection);

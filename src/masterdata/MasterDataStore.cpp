@@ -1,6 +1,10 @@
 #include "masterdata/MasterDataStore.h"
 
 #include "common/SqlText.h"
+#include "core/Accounts.h"
+#include "core/SessionUser.h"
+#include "db/Connection.h"
+#include "db/DbError.h"
 #include "db/DbHelpers.h"
 
 namespace MasterDataStore {
@@ -170,6 +174,91 @@ int saveUser(bool isNew, int originalKey, const EditRecord &record, const QStrin
         ExecSql(BuildUpdateStatement(record, table, QStringLiteral("felhkod"), originalKey,
                                      writable(userColumns(), changed)));
     return SqlInt(record.value(u"felhkod")).toInt();
+}
+
+namespace {
+
+SessionUser rightsOf(const EditRecord &record)
+{
+    SessionUser u;
+    const auto on = [&](QStringView column) { return record.value(column).toString() == QLatin1String("I"); };
+    u.administrator = on(u"rendszergazda");
+    u.masterDataEditing = on(u"torzsszerkeszt");
+    u.mayInsert = on(u"canins");
+    u.mayEdit = on(u"canedit");
+    u.mayDelete = on(u"candel");
+    return u;
+}
+
+} // namespace
+
+int saveUserWithAccount(bool isNew, int originalKey, const EditRecord &record, const QStringList &changed,
+                        const QString &password)
+{
+    Connection &c = db();
+    const QString database = c.params().database;
+    const QString login = record.value(u"felhasznalo").toString();
+    const Accounts::Role role = Accounts::roleForRights(rightsOf(record));
+    const QString table = QStringLiteral("felhasznalo");
+    QStringList columns = userColumns();
+    columns.removeAll(QStringLiteral("jelszomd5"));
+    columns << QStringLiteral("fiok");
+    EditRecord row = record;
+    row.setValue(u"jelszomd5", QVariant());
+
+    if (isNew) {
+        Accounts::createAccount(c, database, login, password, role);
+        row.setValue(u"fiok", login);
+        try {
+            ExecSql(BuildInsertStatement(row, table, columns));
+        } catch (...) {
+            Accounts::dropAccount(c, login);
+            throw;
+        }
+        return SqlInt(row.value(u"felhkod")).toInt();
+    }
+
+    const QString account = SelectText(
+        QStringLiteral("SELECT fiok FROM felhasznalo WHERE felhkod = ") + SqlInt(originalKey), QString());
+    QStringList written = writable(userColumns(), changed);
+    written.removeAll(QStringLiteral("jelszomd5"));
+    if (account.isEmpty()) {
+        // A user from before the register's personal accounts gets one when given a password.
+        if (password.isEmpty())
+            return saveUser(false, originalKey, record, written);
+        Accounts::createAccount(c, database, login, password, role);
+        row.setValue(u"fiok", login);
+        written << QStringLiteral("fiok");
+    } else {
+        if (account != login) {
+            Accounts::renameAccount(c, account, login);
+            row.setValue(u"fiok", login);
+            written << QStringLiteral("fiok");
+        }
+        if (changed.contains(QStringLiteral("rendszergazda")) ||
+            changed.contains(QStringLiteral("torzsszerkeszt")) ||
+            changed.contains(QStringLiteral("canins")) || changed.contains(QStringLiteral("canedit")) ||
+            changed.contains(QStringLiteral("candel")))
+            Accounts::setAccountRole(c, database, login, role);
+        if (!password.isEmpty())
+            Accounts::resetPassword(c, login, password);
+    }
+    ExecSql(BuildUpdateStatement(row, table, QStringLiteral("felhkod"), originalKey, written));
+    return SqlInt(record.value(u"felhkod")).toInt();
+}
+
+void lockUserAccount(const QVariant &key)
+{
+    const QString account =
+        SelectText(QStringLiteral("SELECT fiok FROM felhasznalo WHERE felhkod = ") + SqlInt(key), QString());
+    if (account.isEmpty())
+        return;
+    try {
+        Accounts::setAccountLocked(db(), account, true);
+    } catch (const DbError &e) {
+        if (e.code() != 1396) // the account is gone already
+            throw;
+    }
 }
 
 } // namespace MasterDataStore

@@ -52,4 +52,13 @@ void resetPassword(EditRecord &record);
 // columns (a password changed meanwhile at login stays unless the editor reset it).
 int saveUser(bool isNew, int originalKey, const EditRecord &record, const QStringList &changed);
 
+// With personal accounts (see core/Accounts.h) the row's account goes with it: a new user
+// gets an account (named like the login, its password expired, its role from the
+// rights), a changed login renames it, changed rights change its role, a password
+// (non-empty) resets it. The row holds no password hash then.
+int saveUserWithAccount(bool isNew, int originalKey, const EditRecord &record, const QStringList &changed,
+                        const QString &password);
+// Locks the account of a user about to be deleted; nothing for a row without one.
+void lockUserAccount(const QVariant &key);
+
 } // namespace MasterDataStore

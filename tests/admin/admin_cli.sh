@@ -44,7 +44,7 @@ start_fake() {
 
 expect "usage without command" 2 "Használat" -- "$ADMIN"
 expect "unknown command" 2 "Ismeretlen parancs" -- "$ADMIN" nincs
-for c in install check verify demo profile backup restore-check index-attachments; do
+for c in install check verify demo profile backup restore-check index-attachments accounts user; do
   expect "$c --help" 0 "korvena-admin $c" -- "$ADMIN" "$c" --help
 done
 expect "install" 0 "" -- "$ADMIN" install "${CONN[@]}"
@@ -151,6 +151,43 @@ INI=$(mktemp -d)/Korvena.ini
 expect "profile stored" 0 "ConStr1" -- "$ADMIN" profile "${CONN[@]}" --ini "$INI" --name "Próba"
 expect "profile not stored twice" 0 "már szerepel" -- "$ADMIN" profile "${CONN[@]}" --ini "$INI" --name "Próba"
 expect "the local configuration is the owner's alone" 0 "^600$" -- stat -c %a "$INI"
+
+# Personal accounts: a user that korvena-admin adds logs in with the plain client, must
+# first choose a password, and is refused whatever the program would not let him do.
+PDB=kt_admin_cli_p_$$
+PCONN=(--host 127.0.0.1 --port "$PORT" --user korvena --password korvena --database "$PDB")
+K=kovacs$$
+personal_cleanup() {
+  mariadb --no-defaults -h127.0.0.1 -P"$PORT" -ukorvena -pkorvena -e "DROP DATABASE IF EXISTS \`$PDB\`; DROP USER IF EXISTS '$K'@'%'; DROP ROLE IF EXISTS ${PDB}_olvaso; DROP ROLE IF EXISTS ${PDB}_munkatars; DROP ROLE IF EXISTS ${PDB}_rendszergazda" 2>/dev/null
+  cleanup
+}
+trap personal_cleanup EXIT
+AS_K=(mariadb --no-defaults -h127.0.0.1 -P"$PORT" -u"$K" "$PDB")
+expect "install with personal accounts" 0 "user add" -- "$ADMIN" install "${PCONN[@]}" --accounts personal
+expect "install refuses an unknown accounts mode" 2 "personal vagy shared" -- "$ADMIN" install "${PCONN[@]}" --accounts mindenki
+expect "user add wants a password, and not from the command line" 1 "Üres jelszó" -- sh -c 'exec "$@" </dev/null' sh "$ADMIN" user add "${PCONN[@]}" --login "$K"
+expect "user add refuses an unknown role" 2 "Ismeretlen szerepkör" -- env KORVENA_USER_PASSWORD=elso "$ADMIN" user add "${PCONN[@]}" --login "$K" --role fonok
+expect "user add" 0 "felvéve: $K" -- env KORVENA_USER_PASSWORD=elso "$ADMIN" user add "${PCONN[@]}" --login "$K" --role munkatars
+expect "user add refuses the same login twice" 1 "már létezik" -- env KORVENA_USER_PASSWORD=elso "$ADMIN" user add "${PCONN[@]}" --login "$K"
+expect "the first login must set a new password" 1 "(1820)\|SET PASSWORD" -- "${AS_K[@]}" -pelso -e "SELECT 1"
+expect "setting it" 0 "" -- "${AS_K[@]}" -pelso --connect-expired-password -e "SET PASSWORD = PASSWORD('masodik')"
+for sql in "UPDATE felhasznalo SET rendszergazda='I'" "DELETE FROM iktato_nyom" "UPDATE iktato_nyom SET fiok='x'" \
+           "CALL sp_nyom_ir('iktato', 'U', 1, 1, '{}')" "UPDATE szamlalo SET ertek = 0" "SELECT jelszomd5 FROM felhasznalo" \
+           "SELECT 1 INTO OUTFILE '/tmp/korvena-$K'"; do
+  expect "the server refuses a worker: $sql" 1 "denied\|does not exist" -- "${AS_K[@]}" -pmasodik -e "$sql"
+done
+expect "a worker reads no file" 0 "^NULL$" -- "${AS_K[@]}" -pmasodik -N -e "SELECT LOAD_FILE('/etc/hostname')"
+expect "a worker edits a document" 0 "" -- "${AS_K[@]}" -pmasodik -e "UPDATE iktato SET targy = 'x' WHERE iktato = 0"
+expect "user role" 0 "olvaso" -- "$ADMIN" user role "${PCONN[@]}" --login "$K" --role olvaso
+expect "a reader edits nothing" 1 "denied" -- "${AS_K[@]}" -pmasodik -e "UPDATE iktato SET targy = 'x' WHERE iktato = 0"
+expect "the row follows the role" 0 "^N.N$" -- "${AS_K[@]}" -pmasodik -N -e "SELECT canins, canedit FROM felhasznalo WHERE fiok = '$K'"
+expect "user password" 0 "cserélni kell" -- env KORVENA_USER_PASSWORD=harmadik "$ADMIN" user password "${PCONN[@]}" --login "$K"
+expect "a reset password must be changed again" 1 "(1820)\|SET PASSWORD" -- "${AS_K[@]}" -pharmadik -e "SELECT 1"
+expect "user remove" 0 "törölve" -- "$ADMIN" user remove "${PCONN[@]}" --login "$K"
+expect "a removed user cannot log in" 1 "(1045)\|denied" -- "${AS_K[@]}" -pharmadik -e "SELECT 1"
+expect "the removed user's row stays, deleted" 0 "^I$" -- mariadb --no-defaults -h127.0.0.1 -P"$PORT" -ukorvena -pkorvena -N "$PDB" -e "SELECT torolve FROM felhasznalo WHERE fiok = '$K'"
+expect "accounts shared" 0 "törölve" -- "$ADMIN" accounts shared "${PCONN[@]}"
+expect "user add on a shared register" 1 "accounts personal" -- env KORVENA_USER_PASSWORD=elso "$ADMIN" user add "${PCONN[@]}" --login "$K"
 
 echo "$passed passed, $failures failed"
 [ "$failures" -eq 0 ]

@@ -96,6 +96,23 @@ private Q_SLOTS:
         QVERIFY(checkCredentials(QStringLiteral("valto"), QStringLiteral("új'jel\\szó")));
         QVERIFY(checkCredentials(QStringLiteral("rendszergazda"), QStringLiteral("pirkalo")));
     }
+
+    // The hash made here must be the one the server made for the stored rows, for every
+    // text the register holds, code page 1250 punctuation included.
+    void clientHashEqualsTheServers_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::newRow("plain") << QStringLiteral("pirkalo");
+        QTest::newRow("accents") << QStringLiteral("Árvíztűrő tükörfúrógép");
+        QTest::newRow("quote and backslash") << QStringLiteral("a'b\\c");
+        QTest::newRow("cp1250 punctuation") << QStringLiteral("„idéz” – €");
+        QTest::newRow("empty") << QString();
+    }
+    void clientHashEqualsTheServers()
+    {
+        QFETCH(QString, password);
+        QCOMPARE(passwordMd5(password), ServerMd5(password));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestLogin)

@@ -138,7 +138,8 @@ const QList<ExpectedTable> &expectedSchema()
               {"jelszomd5", "text(50)"},
               {"torolve", "flag"},
               {"dat_torolve", "datetime"},
-              {"rogzitve", "datetime"}}},
+              {"rogzitve", "datetime"},
+              {"fiok", "text(80) unique own"}}},
             {"foszam",
              {{"foszam", "int key"},
               {"foszam_nev", "text(50)"},
@@ -281,8 +282,10 @@ const QList<ExpectedTable> &expectedSchema()
                     return e.columns;
             return QList<ExpectedColumn>();
         };
-        t.append(
-            {"vw_felhasznalo", columnsOf("felhasznalo") + QList<ExpectedColumn>{{"csopstr", "text(255)"}}});
+        QList<ExpectedColumn> userViewColumns = columnsOf("felhasznalo");
+        userViewColumns.removeIf(
+            [](const ExpectedColumn &c) { return c.name == QLatin1String("jelszomd5"); });
+        t.append({"vw_felhasznalo", userViewColumns + QList<ExpectedColumn>{{"csopstr", "text(255)"}}});
         t.append(
             {"vw_felhkod_csoport", {{"felhkod", "int"}, {"csoport", "int"}, {"csoport_nev", "text(25)"}}});
         t.append(

@@ -62,6 +62,7 @@ bool parse(QCommandLineParser &parser, const QStringList &args, const QString &d
             help.replace(program, QStringLiteral("korvena-admin ") + args[0]);
         help.replace(QStringLiteral("Usage:"), QStringLiteral("Használat:"));
         help.replace(QStringLiteral("Options:"), QStringLiteral("Kapcsolók:"));
+        help.replace(QStringLiteral("Arguments:"), QStringLiteral("Paraméterek:"));
         help.replace(QStringLiteral("[options]"), QStringLiteral("[kapcsolók]"));
         out() << help;
         out().flush();
@@ -89,9 +90,9 @@ void restoreTerminalAndStop(int signal)
     std::raise(signal);
 }
 
-QString promptPassword()
+QString promptPassword(const char *label = "Jelszó: ")
 {
-    err() << "Jelszó: ";
+    err() << label;
     err().flush();
     termios quiet{};
     const bool echoOff = tcgetattr(STDIN_FILENO, &savedTerminal) == 0;
@@ -126,6 +127,21 @@ QString password(const QCommandLineParser &parser)
     if (isatty(STDIN_FILENO))
         return promptPassword();
     return {};
+}
+
+QString userPassword()
+{
+    if (qEnvironmentVariableIsSet("KORVENA_USER_PASSWORD"))
+        return qEnvironmentVariable("KORVENA_USER_PASSWORD");
+    if (!isatty(STDIN_FILENO))
+        return {};
+    const QString first = promptPassword("A felhasználó új jelszava: ");
+    if (promptPassword("Még egyszer: ") != first) {
+        err() << "A két jelszó nem egyezik.\n";
+        err().flush();
+        return {};
+    }
+    return first;
 }
 
 ConnectionParams connectionParams(const QCommandLineParser &parser, bool withDatabase)

@@ -25,6 +25,10 @@ bool parse(QCommandLineParser &parser, const QStringList &args, const QString &d
 // The server password: --password when given, else KORVENA_PASSWORD, else asked
 // without echo when standard input is a terminal, else empty.
 QString password(const QCommandLineParser &parser);
+// A user's new password: KORVENA_USER_PASSWORD, else asked twice without echo when
+// standard input is a terminal (empty when the two differ), else empty. Never an option:
+// the command line shows in the process list and the shell's history.
+QString userPassword();
 // The connection the options name; database is left out when withDatabase is false.
 ConnectionParams connectionParams(const QCommandLineParser &parser, bool withDatabase = true);
 // The --database value, checked as a register name; empty (message printed) when missing.
@@ -43,3 +47,5 @@ int adminProfile(const QStringList &args);
 int adminBackup(const QStringList &args);
 int adminRestoreCheck(const QStringList &args);
 int adminIndexAttachments(const QStringList &args);
+int adminAccounts(const QStringList &args);
+int adminUser(const QStringList &args);

@@ -11,6 +11,10 @@ int adminProfile(const QStringList &args)
                       QStringLiteral("fájl")});
     parser.addOption({QStringLiteral("name"), QStringLiteral("Az adatbázis megjelenített neve."),
                       QStringLiteral("név")});
+    parser.addOption({QStringLiteral("accounts"),
+                      QStringLiteral("personal: a profil nem tartalmaz fiókot és jelszót, mindenki a saját "
+                                     "kiszolgálói fiókjával lép be; shared: a --user fiókja (alapérték)."),
+                      QStringLiteral("mód"), QStringLiteral("shared")});
     int exitCode = 0;
     if (!AdminCli::parse(parser, args,
                          QStringLiteral("Kapcsolati profil felvétele egy helyi beállítófájlba (ha még nincs benne)."),
@@ -18,7 +22,21 @@ int adminProfile(const QStringList &args)
         return exitCode;
     const QString ini = parser.value(QStringLiteral("ini"));
     const QString name = parser.value(QStringLiteral("name"));
-    const ConnectionParams p = AdminCli::connectionParams(parser);
+    const bool personal = parser.value(QStringLiteral("accounts")) == QLatin1String("personal");
+    if (!personal && parser.value(QStringLiteral("accounts")) != QLatin1String("shared")) {
+        AdminCli::err() << "Az --accounts értéke personal vagy shared lehet.\n";
+        return AdminCli::Usage;
+    }
+    ConnectionParams p;
+    if (personal) {
+        // Nothing to ask: the profile names the register, the login screen the account.
+        p.host = parser.value(QStringLiteral("host"));
+        p.port = parser.value(QStringLiteral("port")).toUInt();
+        p.database = parser.value(QStringLiteral("database"));
+        p.user.clear();
+    } else {
+        p = AdminCli::connectionParams(parser);
+    }
     if (ini.isEmpty() || name.isEmpty() || p.database.isEmpty()) {
         AdminCli::err() << "Az --ini, a --name és a --database megadása kötelező.\n";
         return AdminCli::Usage;

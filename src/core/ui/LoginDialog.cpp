@@ -2,8 +2,9 @@
 
 #include "common/ui/InputDialogs.h"
 #include "common/ui/MessageBox.h"
-#include "core/Session.h"
 #include "core/Login.h"
+#include "core/Session.h"
+#include "db/DbError.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -25,7 +26,8 @@ template <typename F> void LoginDialog::guarded(F work)
     }
 }
 
-LoginDialog::LoginDialog(QWidget *parent) : Dialog(parent, ObjectName)
+LoginDialog::LoginDialog(QWidget *parent, Connection *accountConnection, const ConnectionParams &params)
+    : Dialog(parent, ObjectName), m_accountConnection(accountConnection), m_params(params)
 {
     setWindowTitle(QStringLiteral("Belépés azonosítás"));
 
@@ -80,6 +82,16 @@ std::optional<SessionUser> LoginDialog::login(QWidget *parent)
     return loggedIn ? dialog.m_user : std::nullopt;
 }
 
+std::optional<SessionUser> LoginDialog::loginWithAccount(QWidget *parent, Connection &connection,
+                                                         const ConnectionParams &params)
+{
+    LoginDialog dialog(parent, &connection, params);
+    const bool loggedIn = dialog.exec() == QDialog::Accepted;
+    if (dialog.m_failure)
+        std::rethrow_exception(dialog.m_failure);
+    return loggedIn ? dialog.m_user : std::nullopt;
+}
+
 void LoginDialog::accept()
 {
     guarded([this] {
@@ -108,6 +120,8 @@ void LoginDialog::done(int result)
 
 bool LoginDialog::checkAndFillUser()
 {
+    if (m_accountConnection)
+        return logInWithAccount();
     const std::optional<SessionUser> user = checkCredentials(m_login->text(), m_password->text());
     if (!user) {
         ShowError(QStringLiteral("Érvénytelen felhasználó, vagy jelszó"));
@@ -117,22 +131,68 @@ bool LoginDialog::checkAndFillUser()
     return true;
 }
 
-void LoginDialog::changePassword()
+bool LoginDialog::logInWithAccount()
 {
-    if (!checkAndFillUser())
-        return;
+    AccountLogin outcome =
+        ::logInWithAccount(*m_accountConnection, m_params, m_login->text(), m_password->text());
+    if (outcome.outcome == AccountLogin::PasswordExpired) {
+        ShowInfo(
+            QStringLiteral("A jelszót az első belépéskor (és visszaállítása után) meg kell változtatni."));
+        const std::optional<QString> newPassword = askNewPassword();
+        if (!newPassword)
+            return false;
+        changeAccountPassword(m_params, m_login->text(), m_password->text(), *newPassword);
+        m_password->setText(*newPassword);
+        outcome = ::logInWithAccount(*m_accountConnection, m_params, m_login->text(), *newPassword);
+    }
+    if (outcome.outcome != AccountLogin::LoggedIn) {
+        ShowError(QStringLiteral("Érvénytelen felhasználó, vagy jelszó"));
+        return false;
+    }
+    m_user = outcome.user;
+    return true;
+}
+
+std::optional<QString> LoginDialog::askNewPassword()
+{
     const QString title = QStringLiteral("Jelszó megadása");
     const QString prompt = QStringLiteral("Add meg az új jelszót");
     QString first;
     QString second;
     if (!AskText(title, prompt, true, 0, -1, first, this))
-        return;
+        return std::nullopt;
     if (!AskText(title, prompt, true, 0, -1, second, this))
-        return;
+        return std::nullopt;
     if (first != second) {
         ShowError(QStringLiteral("A megadott jelszavak nem egyezőek"));
+        return std::nullopt;
+    }
+    return first;
+}
+
+void LoginDialog::changePassword()
+{
+    if (m_accountConnection) {
+        // The server checks the old password as it lets the account in.
+        const std::optional<QString> newPassword = askNewPassword();
+        if (!newPassword)
+            return;
+        try {
+            changeAccountPassword(m_params, m_login->text(), m_password->text(), *newPassword);
+        } catch (const DbError &e) {
+            if (e.code() != 1045 && e.code() != 4151)
+                throw;
+            ShowError(QStringLiteral("Érvénytelen felhasználó, vagy jelszó"));
+            return;
+        }
+        ShowInfo(QStringLiteral("Jelszó változtatás kész."));
         return;
     }
-    ::changePassword(m_login->text(), first);
+    if (!checkAndFillUser())
+        return;
+    const std::optional<QString> newPassword = askNewPassword();
+    if (!newPassword)
+        return;
+    ::changePassword(m_login->text(), *newPassword);
     ShowInfo(QStringLiteral("Jelszó változtatás kész."));
 }

@@ -62,11 +62,27 @@ bool startUp(Connection &connection)
     current.profileLine = line;
     current.local.createHtmlFolder();
 
-    try {
-        connection.open(ConnectionProfile::fromLine(line).connectionParams());
-    } catch (const KorvenaError &e) {
-        ShowError(QStringLiteral("Sikertelen kapcsolódás: ") + e.text());
-        return false;
+    const ConnectionProfile profile = ConnectionProfile::fromLine(line);
+    current.personalAccount = profile.personalAccounts();
+    if (current.personalAccount) {
+        // Who logs in decides the account the connection opens with, so the login comes first.
+        try {
+            const std::optional<SessionUser> user =
+                LoginDialog::loginWithAccount(nullptr, connection, profile.connectionParams());
+            if (!user)
+                return false;
+            current.user = *user;
+        } catch (const KorvenaError &e) {
+            ShowError(QStringLiteral("Sikertelen kapcsolódás: ") + e.text());
+            return false;
+        }
+    } else {
+        try {
+            connection.open(profile.connectionParams());
+        } catch (const KorvenaError &e) {
+            ShowError(QStringLiteral("Sikertelen kapcsolódás: ") + e.text());
+            return false;
+        }
     }
     Connection::setCurrent(&connection);
 
@@ -77,7 +93,9 @@ bool startUp(Connection &connection)
     for (const QString &error : ensureGroupFolders(current.settings))
         ShowError(error);
 
-    if (current.settings.vanbelep) {
+    if (current.personalAccount) {
+        // Logged in above.
+    } else if (current.settings.vanbelep) {
         try {
             const std::optional<SessionUser> user = LoginDialog::login(nullptr);
             if (!user)

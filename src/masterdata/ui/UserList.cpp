@@ -1,6 +1,8 @@
 #include "masterdata/ui/UserList.h"
 
 #include "common/ui/MessageBox.h"
+#include "core/Accounts.h"
+#include "core/Session.h"
 #include "core/ui/ErrorHandler.h"
 #include "db/DbHelpers.h"
 #include "db/ui/DatasetModel.h"
@@ -113,7 +115,13 @@ void UserList::edit(int key)
 
 void UserList::deleteRow()
 {
-    deleteCurrentRow([this] { return Users::deleteStatement(currentValue(QStringLiteral("felhkod"))); });
+    deleteCurrentRow([this] {
+        const QVariant key = currentValue(QStringLiteral("felhkod"));
+        // The row stays (the trail names its account); the account can no longer log in.
+        if (session().personalAccount)
+            MasterDataStore::lockUserAccount(key);
+        return Users::deleteStatement(key);
+    });
 }
 
 void UserList::editGroups()
@@ -154,9 +162,11 @@ UserEditor::UserEditor(QWidget *parent) : EditorBase(parent, ObjectName)
     }
 
     auto *password = new QGroupBox(QStringLiteral("Induló jelszó"), this);
-    auto *passwordText = new QLabel(Users::defaultPassword(), password);
+    auto *passwordText =
+        new QLabel(session().personalAccount ? QString() : Users::defaultPassword(), password);
     passwordText->setObjectName(QStringLiteral("lbInduloJelszo"));
     passwordText->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_passwordText = passwordText;
     auto *reset = new QPushButton(QStringLiteral("Visszaállítás"), password);
     reset->setObjectName(QStringLiteral("btnVisszaallit"));
     reset->setAutoDefault(false);
@@ -183,6 +193,13 @@ void UserEditor::load(int key)
                 : MasterDataStore::loadRecord(QStringLiteral("felhasznalo"), QStringLiteral("felhkod"), key);
     m_original = m_record;
     m_passwordReset = false;
+    m_accountPassword.clear();
+    if (session().personalAccount) {
+        // Each new account starts with a password of its own, which its owner must change.
+        if (m_isNew)
+            m_accountPassword = Accounts::randomPassword();
+        m_passwordText->setText(m_accountPassword);
+    }
     m_login->setText(m_record.value(u"felhasznalo").toString());
     m_name->setText(m_record.value(u"felhasznalo_nev").toString());
     for (auto it = m_rights.cbegin(); it != m_rights.cend(); ++it)
@@ -211,6 +228,11 @@ QStringList UserEditor::changedColumns() const
 
 void UserEditor::resetPassword()
 {
+    if (session().personalAccount) {
+        m_accountPassword = Accounts::randomPassword();
+        m_passwordText->setText(m_accountPassword);
+        return;
+    }
     MasterDataStore::resetPassword(m_record);
     m_passwordReset = true;
 }
@@ -220,7 +242,11 @@ bool UserEditor::mayClose()
     if (!m_isNew)
         return true;
     bool exists = false;
-    if (!runGuarded(QString(), [&] { exists = MasterDataStore::loginExists(m_login->text()); }))
+    if (!runGuarded(QString(), [&] {
+            if (session().personalAccount)
+                Accounts::checkAccountName(m_login->text());
+            exists = MasterDataStore::loginExists(m_login->text());
+        }))
         return false;
     if (exists) {
         ShowError(QStringLiteral("Felhasználó már létezik."));
@@ -235,5 +261,8 @@ int UserEditor::edit(QWidget *parent, int key)
     editor.load(key);
     if (editor.exec() != QDialog::Accepted)
         return -1;
+    if (session().personalAccount)
+        return MasterDataStore::saveUserWithAccount(editor.m_isNew, key, editor.record(),
+                                                    editor.changedColumns(), editor.m_accountPassword);
     return MasterDataStore::saveUser(editor.m_isNew, key, editor.record(), editor.changedColumns());
 }

@@ -7,6 +7,7 @@
 #include <QHash>
 
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 
 // frm_Felhasznalo: the users, for administration or as a picker.
@@ -57,6 +58,10 @@ private:
     EditRecord m_record;
     EditRecord m_original;
     bool m_passwordReset = false;
+    // Personal accounts: the password the account gets (a new user's, or a reset);
+    // shown on the screen for the administrator to hand over.
+    QString m_accountPassword;
+    QLabel *m_passwordText = nullptr;
     bool m_isNew = false;
     int m_key = -1;
     QLineEdit *m_login = nullptr;

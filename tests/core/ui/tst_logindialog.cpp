@@ -1,17 +1,19 @@
 #include "ModalDialogs.h"
 #include "TestDatabase.h"
 #include "TestSupport.h"
-#include "db/DbHelpers.h"
 #include "common/ui/MessageBox.h"
 #include "common/ui/TextInputDialog.h"
-#include "core/Session.h"
+#include "core/Accounts.h"
 #include "core/Login.h"
+#include "core/Session.h"
 #include "core/ui/LoginDialog.h"
+#include "db/DbHelpers.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QTimer>
 #include <QtTest>
 #include <functional>
@@ -168,6 +170,64 @@ private Q_SLOTS:
         QVERIFY(!LoginDialog::login(nullptr));
         QCOMPARE(errorsShown(), QStringList());
         QVERIFY(checkCredentials(QStringLiteral("rendszergazda"), QStringLiteral("pirkalo")));
+    }
+
+    // A personal account's first login: the server wants a new password before anything
+    // else; the screen asks for it, sets it and logs in with it.
+    void personalAccountChoosesItsPasswordAtTheFirstLogin()
+    {
+        const QString database = m_db->name();
+        const QString account =
+            QStringLiteral("d%1").arg(QRandomGenerator::system()->bounded(100000, 999999));
+        Accounts::installRoles(m_db->connection(), database);
+        Accounts::addUser(m_db->connection(), database, account, QStringLiteral("Első Ernő"),
+                          QStringLiteral("kezdo"), Accounts::Role::Worker);
+        const auto cleanup = qScopeGuard([&] {
+            Accounts::dropAccount(m_db->connection(), account);
+            Accounts::dropRoles(m_db->connection(), database);
+        });
+
+        whenModal(LoginDialog::ObjectName, [=](QWidget *w) {
+            type(w, "edtFelhasznalo", account);
+            type(w, "edtJelszo", QStringLiteral("rossz"));
+            press(w, "btnOK");
+            type(w, "edtJelszo", QStringLiteral("kezdo"));
+            answerPrompts(QStringLiteral("Új-jelszó"), QStringLiteral("Új-jelszó"));
+            press(w, "btnOK");
+        });
+        Connection connection;
+        const std::optional<SessionUser> user =
+            LoginDialog::loginWithAccount(nullptr, connection, m_db->params());
+        QVERIFY(user);
+        QCOMPARE(user->fullName, QStringLiteral("Első Ernő"));
+        QVERIFY(user->mayInsert && !user->administrator);
+        QCOMPARE(errorsShown(),
+                 QStringList(
+                     {"error:Érvénytelen felhasználó, vagy jelszó",
+                      "info:A jelszót az első belépéskor (és visszaállítása után) meg kell változtatni."}));
+        QCOMPARE(connection.selectValue(QStringLiteral("SELECT SUBSTRING_INDEX(CURRENT_USER(), '@', 1)"))
+                     .toString(),
+                 account);
+        QCOMPARE(connection.params().database, database);
+        connection.close();
+
+        // "Új jelszó" checks the old one on the server.
+        MessageBox::clearShown();
+        whenModal(LoginDialog::ObjectName, [=](QWidget *w) {
+            type(w, "edtFelhasznalo", account);
+            type(w, "edtJelszo", QStringLiteral("kezdo"));
+            answerPrompts(QStringLiteral("harmadik"), QStringLiteral("harmadik"));
+            press(w, "btnUjJelszo");
+            type(w, "edtJelszo", QStringLiteral("Új-jelszó"));
+            answerPrompts(QStringLiteral("harmadik"), QStringLiteral("harmadik"));
+            press(w, "btnUjJelszo");
+            press(w, "btnMegsem");
+        });
+        QVERIFY(!LoginDialog::loginWithAccount(nullptr, connection, m_db->params()));
+        QCOMPARE(errorsShown(), QStringList({"error:Érvénytelen felhasználó, vagy jelszó",
+                                             "info:Jelszó változtatás kész."}));
+        QCOMPARE(logInWithAccount(connection, m_db->params(), account, QStringLiteral("harmadik")).outcome,
+                 AccountLogin::LoggedIn);
     }
 
     void serverFailureLeavesTheScreenAndIsThrown()

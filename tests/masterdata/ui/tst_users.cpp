@@ -1,4 +1,5 @@
 #include "common/ui/MessageBox.h"
+#include "core/Accounts.h"
 #include "core/Login.h"
 #include "core/Session.h"
 #include "db/DbHelpers.h"
@@ -14,6 +15,8 @@
 #include "TestSupport.h"
 
 #include <QCheckBox>
+#include <QLabel>
+#include <QRandomGenerator>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
@@ -77,6 +80,7 @@ private Q_SLOTS:
     void pickModeAccepts();
     void groupMembership();
     void writeProtectionHidesOk();
+    void personalAccountFollowsTheUser();
 
 private:
     std::unique_ptr<TempDataFolder> m_folder;
@@ -362,6 +366,50 @@ void TestUsers::writeProtectionHidesOk()
     QVERIFY(!action(&screen, "aUj")->isEnabled());
     QVERIFY(!action(&screen, "aUj2")->isEnabled());
     QVERIFY(!action(&screen, "aTorol")->isEnabled());
+}
+
+// With personal accounts a new user gets an account with a password of its own, which
+// the screen shows; deleting the user locks the account.
+void TestUsers::personalAccountFollowsTheUser()
+{
+    Accounts::installRoles(m_db->connection(), m_db->name());
+    session().personalAccount = true;
+    const QString login = QStringLiteral("u%1").arg(QRandomGenerator::system()->bounded(100000, 999999));
+    const auto restore = qScopeGuard([&] {
+        session().personalAccount = false;
+        Accounts::dropAccount(m_db->connection(), login);
+        Accounts::dropRoles(m_db->connection(), m_db->name());
+    });
+    QString first;
+    QString shown;
+    onModal(UserEditor::ObjectName, [&](QDialog *e) {
+        auto *password = e->findChild<QLabel *>(QStringLiteral("lbInduloJelszo"));
+        first = password->text();
+        QTest::mouseClick(e->findChild<QPushButton *>(QStringLiteral("btnVisszaallit")), Qt::LeftButton);
+        shown = password->text();
+        asEditor(e)->loginEdit()->setText(login);
+        asEditor(e)->nameEdit()->setText(QStringLiteral("Fiókos Feri"));
+        QTest::mouseClick(asEditor(e)->okButton(), Qt::LeftButton);
+    });
+    const int key = UserEditor::edit(nullptr, -1);
+    QCOMPARE(first.size(), 12);
+    QVERIFY(shown != first && shown.size() == 12);
+    QCOMPARE(SelectText(QStringLiteral("SELECT CONCAT(fiok, '|', IFNULL(jelszomd5, '-')) FROM felhasznalo WHERE "
+                                       "felhkod = %1")
+                            .arg(key),
+                        QString()),
+             login + QStringLiteral("|-"));
+    Connection c;
+    QCOMPARE(logInWithAccount(c, m_db->params(), login, first).outcome, AccountLogin::Refused);
+    QCOMPARE(logInWithAccount(c, m_db->params(), login, shown).outcome, AccountLogin::PasswordExpired);
+
+    UserList list(nullptr, false);
+    list.openAt(key);
+    MessageBox::setNextAnswer(true);
+    trigger(&list, "aTorol");
+    QCOMPARE(SelectText(QStringLiteral("SELECT torolve FROM felhasznalo WHERE felhkod = %1").arg(key), QString()),
+             QStringLiteral("I"));
+    QCOMPARE(logInWithAccount(c, m_db->params(), login, shown).outcome, AccountLogin::Refused);
 }
 
 QTEST_MAIN(TestUsers)
