@@ -49,9 +49,16 @@ int save(int key, const EditRecord &record);
 QString deleteStatement(const QVariant &key);
 
 // Why the statement may not run as a stored export (empty when it may): it must be one
-// statement that reads (SELECT, WITH, SHOW, DESCRIBE), nothing hidden in an executable
-// comment, no INTO OUTFILE. Stored statements run in a read-only transaction besides.
+// statement that reads (SELECT, WITH, SHOW, DESCRIBE), read as the server reads it:
+// no ';' but one at the end, no executable comment, no INTO in any form, no
+// LOAD_FILE, nothing whose reading is unclear (an unclosed string or comment). Stored
+// statements run besides on a connection of their own that takes one statement at a
+// time, in a read-only transaction, and the server stops them after timeLimit().
 QString refusal(const QString &sql);
+
+// Seconds a stored statement may run on the server (60 unless set).
+int timeLimit();
+void setTimeLimit(int seconds);
 
 // The result columns of the statement, asked of the server without reading rows where
 // it can, in a read-only transaction; throws KorvenaError with the refusal above or
