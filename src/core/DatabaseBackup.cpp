@@ -10,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
@@ -350,8 +349,8 @@ Outcome scriptBackup(const ConnectionParams &params, const QString &chosenFile, 
     if (!isZipTarget(chosenFile)) {
         // Written beside the chosen file and moved over it only when complete, so a
         // failed or stopped run keeps the previous backup of that name.
-        QSaveFile file(chosenFile);
-        if (!file.open(QIODevice::WriteOnly) || !PrivateFile::restrict(file))
+        PrivateFile::SaveFile file(chosenFile);
+        if (!file.open())
             throw cannotCreate(chosenFile, file.errorString());
         if (!writeScript(connection, file, progress)) {
             file.cancelWriting();
@@ -680,7 +679,40 @@ QString findDumpTool(const QString &configured)
     return {};
 }
 
-DumpInvocation dumpInvocation(const QString &tool, const ConnectionParams &params, const QString &target)
+namespace {
+
+// Quoted, with the escapes the option-file reader knows, so any character survives.
+QByteArray optionValue(const QByteArray &value)
+{
+    QByteArray quoted = "\"";
+    for (const char c : value) {
+        switch (c) {
+        case '\\':
+            quoted.append("\\\\");
+            break;
+        case '"':
+            quoted.append("\\\"");
+            break;
+        case '\n':
+            quoted.append("\\n");
+            break;
+        case '\r':
+            quoted.append("\\r");
+            break;
+        case '\t':
+            quoted.append("\\t");
+            break;
+        default:
+            quoted.append(c);
+        }
+    }
+    return quoted + '"';
+}
+
+} // namespace
+
+DumpInvocation dumpInvocation(const QString &tool, const ConnectionParams &params, const QString &target,
+                              const QString &pluginFolder)
 {
     DumpInvocation d;
     d.program = tool;
@@ -696,30 +728,25 @@ DumpInvocation dumpInvocation(const QString &tool, const ConnectionParams &param
                    QStringLiteral("--host=") + params.host,
                    QStringLiteral("--user=") + params.user,
                    QStringLiteral("--result-file=") + target};
-    // Quoted, with the escapes the option-file reader knows, so any character survives.
-    QByteArray password;
-    for (const char c : Latin2::encode(params.password)) {
-        switch (c) {
-        case '\\':
-            password.append("\\\\");
-            break;
-        case '"':
-            password.append("\\\"");
-            break;
-        case '\n':
-            password.append("\\n");
-            break;
-        case '\r':
-            password.append("\\r");
-            break;
-        case '\t':
-            password.append("\\t");
-            break;
-        default:
-            password.append(c);
-        }
+    d.optionFile = "[client]\npassword=" + optionValue(Latin2::encode(params.password)) + "\n";
+    // Its first answer is one no server can read the password from; a switch to
+    // another method finds only the plugins the program allows.
+    d.optionFile += "default-auth=mysql_native_password\n";
+    if (!pluginFolder.isEmpty())
+        d.optionFile += "plugin-dir=" + optionValue(QFile::encodeName(pluginFolder)) + "\n";
+    switch (params.tls) {
+    case TlsMode::Off:
+        d.optionFile += "skip-ssl\n";
+        break;
+    case TlsMode::Preferred:
+        d.optionFile += "ssl\n";
+        break;
+    case TlsMode::Required:
+        d.optionFile += "ssl\nssl-verify-server-cert\n";
+        if (!params.tlsCaFile.isEmpty())
+            d.optionFile += "ssl-ca=" + optionValue(QFile::encodeName(params.tlsCaFile)) + "\n";
+        break;
     }
-    d.optionFile = "[client]\npassword=\"" + password + "\"\n";
     return d;
 }
 
@@ -755,7 +782,17 @@ void FullBackup::start(const QString &tool, const ConnectionParams &params, cons
                                QStringLiteral(" (") + part.errorString() + QLatin1Char(')'));
         m_partFile = part.fileName();
     }
-    const DumpInvocation d = dumpInvocation(tool, params, m_partFile);
+    // The plugins the program's own connections may use, and no other.
+    m_pluginFolder = std::make_unique<QTemporaryDir>(QDir::temp().filePath(QStringLiteral("korvena-dump-XXXXXX")));
+    if (!m_pluginFolder->isValid())
+        throw KorvenaError(QStringLiteral("Nem sikerült létrehozni a mentés mappáját: ") +
+                           m_pluginFolder->errorString());
+    for (const QString &plugin : allowedAuthPlugins(params.tls)) {
+        const QString library = clientPluginFolder() + QLatin1Char('/') + plugin + QStringLiteral(".so");
+        if (QFileInfo::exists(library))
+            QFile::link(library, m_pluginFolder->filePath(plugin + QStringLiteral(".so")));
+    }
+    const DumpInvocation d = dumpInvocation(tool, params, m_partFile, m_pluginFolder->path());
     m_optionFile =
         std::make_unique<QTemporaryFile>(QDir::temp().filePath(QStringLiteral("korvena-dump-XXXXXX.cnf")));
     if (!m_optionFile->open() ||
@@ -779,6 +816,7 @@ void FullBackup::start(const QString &tool, const ConnectionParams &params, cons
         const QString why = m_process->errorString();
         m_process->disconnect(this);
         m_optionFile.reset();
+        m_pluginFolder.reset();
         QFile::remove(m_partFile);
         m_partFile.clear();
         throw KorvenaError(
@@ -802,6 +840,7 @@ void FullBackup::onFinished()
 {
     m_done = true;
     m_optionFile.reset();
+    m_pluginFolder.reset();
     bool ok = m_process->exitStatus() == QProcess::NormalExit && m_process->exitCode() == 0;
     QString message = QString::fromLocal8Bit(m_process->readAllStandardError()).trimmed();
     if (ok) {
