@@ -204,6 +204,9 @@ bool FtpTransfer::run(bool upload, const QString &localPath, const QString &remo
     // One CWD to the whole folder, absolute or relative, as the address gives it.
     curl_easy_setopt(c, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_SINGLECWD));
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    // One transfer per handle: a link kept for reuse would be closed with a QUIT that
+    // a stalled server never answers, keeping a stopped transfer for the stall limit.
+    curl_easy_setopt(c, CURLOPT_FORBID_REUSE, 1L);
     curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, transferInfo);
     curl_easy_setopt(c, CURLOPT_XFERINFODATA, &job);
