@@ -79,9 +79,8 @@ QString storedStatement(const QString &sql)
 // the program's, that takes one statement per request whatever the text hides, and
 // whose statements the server stops after the time limit even when nobody waits for
 // them any more.
-std::unique_ptr<Connection> storedSqlConnection()
+std::unique_ptr<Connection> storedSqlConnection(ConnectionParams params)
 {
-    ConnectionParams params = db().params();
     params.multiStatements = false;
     // The server's limit ends a long statement before the client stops listening.
     params.readTimeout = qMax(params.readTimeout, timeLimitSeconds + 15);
@@ -93,11 +92,24 @@ std::unique_ptr<Connection> storedSqlConnection()
 
 // Runs the work in a read-only transaction that is always rolled back, so nothing the
 // statement calls (a routine, a function) can change data.
+// running, when given, hears of the connection once it is open and of nullptr before
+// it goes.
 template <typename Work>
-auto readOnly(Work work)
+auto readOnly(const ConnectionParams &params, Work work, const std::function<void(Connection *)> &running = {})
 {
-    const std::unique_ptr<Connection> own = storedSqlConnection();
+    std::unique_ptr<Connection> own = storedSqlConnection(params);
     Connection &c = *own;
+    struct Forget
+    {
+        const std::function<void(Connection *)> &running;
+        ~Forget()
+        {
+            if (running)
+                running(nullptr);
+        }
+    } forget{running};
+    if (running)
+        running(own.get());
     c.exec(QStringLiteral("START TRANSACTION READ ONLY"));
     try {
         auto result = work(c);
@@ -272,7 +284,7 @@ QStringList resultColumns(const QString &sql)
     if (!why.isEmpty())
         throw KorvenaError(why);
     const QString bare = storedStatement(sql);
-    const Dataset d = readOnly([&bare](Connection &c) {
+    const Dataset d = readOnly(db().params(), [&bare](Connection &c) {
         try {
             // As a derived table the server names the columns without reading a row;
             // the line break ends a closing line comment before the parenthesis.
@@ -364,12 +376,51 @@ bool isOutsideOwnFolders(const QString &path)
 
 Dataset runQuery(const StoredExportDefinition &definition)
 {
-    const QString why = refusal(definition.sql);
+    return StoredQuery(definition).run();
+}
+
+StoredQuery::StoredQuery(const StoredExportDefinition &definition)
+    : m_sql(definition.sql), m_params(db().params())
+{
+}
+
+Dataset StoredQuery::run()
+{
+    const QString why = refusal(m_sql);
     if (!why.isEmpty())
         throw KorvenaError(why);
     makeDataFolderCurrent();
-    const QString statement = storedStatement(definition.sql);
-    return readOnly([&statement](Connection &c) { return c.query(statement); });
+    const QString statement = storedStatement(m_sql);
+    return readOnly(
+        m_params,
+        [this, &statement](Connection &c) {
+            const KorvenaError stopped(QStringLiteral("Az export lekérdezése megszakítva."));
+            // Stopped before the statement was sent: nothing for KILL QUERY to find.
+            if (m_stopped)
+                throw stopped;
+            Dataset rows = c.query(statement);
+            // Some statements KILL QUERY ends (BENCHMARK) hand over a made-up value.
+            if (m_stopped)
+                throw stopped;
+            return rows;
+        },
+        [this](Connection *c) {
+            std::lock_guard lock(m_mutex);
+            m_running = c;
+        });
+}
+
+void StoredQuery::stop()
+{
+    m_stopped = true;
+    std::lock_guard lock(m_mutex);
+    if (!m_running)
+        return;
+    try {
+        m_running->stopStatement();
+    } catch (const DbError &) {
+        // Out of reach: the server's time limit ends it.
+    }
 }
 
 QString writeFile(const StoredExportDefinition &definition, const Dataset &rows)

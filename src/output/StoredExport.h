@@ -1,12 +1,16 @@
 #pragma once
 
 #include "core/FtpTransfer.h"
+#include "db/Connection.h"
 #include "db/EditRecord.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+
+#include <atomic>
+#include <mutex>
 
 class Dataset;
 
@@ -85,6 +89,25 @@ bool isOutsideOwnFolders(const QString &path);
 // transaction after making the data folder current; a refusal propagates, so
 // nothing is written.
 Dataset runQuery(const StoredExportDefinition &definition);
+
+// The same run, which another thread may stop: the server is asked, on a link of
+// its own, to end the statement (KILL QUERY), and run() then throws. Takes the
+// current connection's settings when made, so run() may go on another thread.
+class StoredQuery
+{
+public:
+    explicit StoredQuery(const StoredExportDefinition &definition);
+    Dataset run();
+    void stop();
+    bool wasStopped() const { return m_stopped; }
+
+private:
+    QString m_sql;
+    ConnectionParams m_params;
+    std::mutex m_mutex; // m_running against stop()
+    Connection *m_running = nullptr;
+    std::atomic<bool> m_stopped{false};
+};
 // The rows into the local file; the reason when it could not be written, else empty.
 QString writeFile(const StoredExportDefinition &definition, const Dataset &rows);
 // The rows as clipboard text: the lines joined by CR LF.

@@ -13,7 +13,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <atomic>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -49,6 +51,7 @@ private Q_SLOTS:
     void storedSqlCannotChangeData();
     void storedSqlStopsAtTheTimeLimit_data();
     void storedSqlStopsAtTheTimeLimit();
+    void stoppedStatementEndsOnTheServer();
     void runsToAFileInTheDataFolder();
     void runsToClipboardText();
     void uploadsToTheFtpFolderOrTheLoginFolder();
@@ -293,6 +296,45 @@ void TestStoredExport::storedSqlStopsAtTheTimeLimit()
                                       "CONNECTION_ID() AND INFO LIKE '%korvena-lassu%'"),
                        -1),
              0);
+}
+
+void TestStoredExport::stoppedStatementEndsOnTheServer()
+{
+    const int before = StoredExport::timeLimit();
+    StoredExport::setTimeLimit(600); // only the stop can end it in time
+    StoredExportDefinition d;
+    d.sql = QStringLiteral("SELECT /* korvena-megallit */ BENCHMARK(100000000000, MD5('a'))");
+    StoredExport::StoredQuery query(d);
+    std::atomic<bool> done{false};
+    bool failed = false;
+    std::thread worker([&] {
+        try {
+            query.run();
+        } catch (const KorvenaError &) {
+            failed = true;
+        }
+        done = true;
+    });
+    struct Join
+    {
+        std::thread &worker;
+        StoredExport::StoredQuery &query;
+        int limit;
+        ~Join()
+        {
+            query.stop();
+            worker.join();
+            StoredExport::setTimeLimit(limit);
+        }
+    } join{worker, query, before};
+    const QString running = QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID <> "
+                                           "CONNECTION_ID() AND INFO LIKE '%korvena-megallit%'");
+    QTRY_COMPARE(SelectInt(running, -1), 1);
+    query.stop();
+    QTRY_VERIFY(done.load());
+    QVERIFY(failed);
+    QVERIFY(query.wasStopped());
+    QCOMPARE(SelectInt(running, -1), 0);
 }
 
 void TestStoredExport::runsToAFileInTheDataFolder()
