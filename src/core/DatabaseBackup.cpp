@@ -773,13 +773,18 @@ void FullBackup::start(const QString &tool, const ConnectionParams &params, cons
 {
     // The tool writes a file of its own beside the target, readable by its owner only
     // (it holds the passwords of the settings); only a complete dump replaces the target.
+    // The file lies in a folder of the backup's own: the tool opens it by name, and in
+    // a folder others may write a link could take its place first.
     m_target = QFileInfo(target).absoluteFilePath();
     {
-        QTemporaryFile part(m_target + QStringLiteral(".XXXXXX.part"));
-        part.setAutoRemove(false);
-        if (!part.open() || !PrivateFile::restrict(part))
-            throw KorvenaError(QStringLiteral("Nem sikerült létrehozni a fájlt: ") + target +
-                               QStringLiteral(" (") + part.errorString() + QLatin1Char(')'));
+        m_workFolder = std::make_unique<QTemporaryDir>(
+            QFileInfo(m_target).absoluteDir().filePath(QStringLiteral(".korvena-mentes-XXXXXX")));
+        QFile part(m_workFolder->filePath(QFileInfo(m_target).fileName() + QStringLiteral(".part")));
+        if (!m_workFolder->isValid() || !part.open(QIODevice::WriteOnly | QIODevice::NewOnly) ||
+            !PrivateFile::restrict(part))
+            throw KorvenaError(QStringLiteral("Nem sikerült létrehozni a fájlt: ") + target + QStringLiteral(" (") +
+                               (m_workFolder->isValid() ? part.errorString() : m_workFolder->errorString()) +
+                               QLatin1Char(')'));
         m_partFile = part.fileName();
     }
     // The plugins the program's own connections may use, and no other.
@@ -819,6 +824,7 @@ void FullBackup::start(const QString &tool, const ConnectionParams &params, cons
         m_pluginFolder.reset();
         QFile::remove(m_partFile);
         m_partFile.clear();
+        m_workFolder.reset();
         throw KorvenaError(
             QStringLiteral("Nem sikerült elindítani a mentőprogramot (%1): %2").arg(d.program, why));
     }
@@ -854,6 +860,7 @@ void FullBackup::onFinished()
     if (!ok)
         QFile::remove(m_partFile);
     m_partFile.clear();
+    m_workFolder.reset();
     Q_EMIT finished(ok, message);
 }
 

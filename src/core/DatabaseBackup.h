@@ -154,6 +154,7 @@ private:
 
     std::unique_ptr<QTemporaryFile> m_optionFile;
     std::unique_ptr<QTemporaryDir> m_pluginFolder;
+    std::unique_ptr<QTemporaryDir> m_workFolder; // holds m_partFile
     QProcess *m_process = nullptr;
     QStringList m_arguments;
     QString m_target;

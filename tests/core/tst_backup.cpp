@@ -462,8 +462,10 @@ private Q_SLOTS:
         QStringList given = args.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         // The tool writes a side file that becomes the target only when it succeeded.
         const QString resultFile = given.takeLast();
-        QVERIFY2(resultFile.startsWith(QStringLiteral("--result-file=") + target + QLatin1Char('.')) &&
-                     resultFile.endsWith(QStringLiteral(".part")),
+        // It lies in a folder of the backup's own beside the target, which nobody else can enter.
+        QVERIFY2(resultFile.startsWith(QStringLiteral("--result-file=") + dir.path() +
+                                       QStringLiteral("/.korvena-mentes-")) &&
+                     resultFile.endsWith(QStringLiteral("/teljes.sql.part")),
                  qPrintable(resultFile));
         QCOMPARE(given, QStringList({QStringLiteral("--defaults-extra-file=") + optionFile, QStringLiteral("-c"),
                                      QStringLiteral("-C"), QStringLiteral("--single-transaction"),
@@ -481,6 +483,8 @@ private Q_SLOTS:
         QVERIFY2(!QFile::exists(optionFile), "the option file outlived the tool");
         QVERIFY(QFile::exists(target));
         QCOMPARE(BackupFixture::modeOf(target), QStringLiteral("600"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList({"args", "dump", "mode", "options", "teljes.sql"}));
     }
 
     // The option file carries the profile's TLS choice to the tool.
@@ -584,9 +588,10 @@ private Q_SLOTS:
             });
             backup.start(tool, p, target);
             if (stopped) {
+                const QString part = backup.arguments().constLast().section(QLatin1Char('='), 1);
                 const auto partSize = [&] {
-                    const QStringList parts = QDir(dir.path()).entryList({QStringLiteral("*.part")}, QDir::Files);
-                    return parts.size() == 1 ? QFileInfo(dir.filePath(parts[0])).size() : qint64(-1);
+                    const QFileInfo file(part);
+                    return file.exists() ? file.size() : qint64(-1);
                 };
                 QTRY_VERIFY(partSize() > 0);
                 QVERIFY(backup.isRunning());
@@ -597,7 +602,8 @@ private Q_SLOTS:
             }
         }
         QCOMPARE(readFile(target), QByteArray("az előző mentés"));
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+        // Nor the backup's own folder with the cut dump.
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList({QStringLiteral("dump"), QStringLiteral("teljes.sql")}));
     }
 
