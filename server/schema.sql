@@ -254,6 +254,7 @@ CREATE TABLE beallit (
     azonnalment CHAR(1) NULL DEFAULT 'N',
     mentescsoport CHAR(1) NULL DEFAULT 'N',
     isftp CHAR(1) NULL DEFAULT 'N',
+    ftp_tls CHAR(1) NULL DEFAULT 'N',
     doksititkosit CHAR(1) NULL DEFAULT 'N',
     alapcsoport INT NULL,
     hatidfigyel INT NULL,

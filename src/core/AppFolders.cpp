@@ -2,9 +2,15 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <optional>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -28,6 +34,21 @@ bool makeOwnFolder(const QString &folder)
     const QString parent = QFileInfo(folder).absolutePath();
     return QDir().mkpath(parent) &&
            QDir().mkdir(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+// Whether an account other than ours (or root) may make names in the folder: it could
+// plant a link under a name the program is about to write (the log, Korvena.ini).
+bool othersMayPlant(const QString &folder)
+{
+#ifdef Q_OS_UNIX
+    struct stat st;
+    if (::stat(QFile::encodeName(folder).constData(), &st) != 0)
+        return true;
+    return (st.st_mode & (S_IWGRP | S_IWOTH)) != 0 || (st.st_uid != ::geteuid() && st.st_uid != 0);
+#else
+    Q_UNUSED(folder);
+    return false;
+#endif
 }
 
 std::optional<AppFolders> &currentFolders()
@@ -88,7 +109,8 @@ AppFolders AppFolders::choose(const QString &programFolder, const QString &allUs
     if (QFileInfo::exists(programFolder + QStringLiteral("/Korvena.ini")))
         return folders;
     const QString allUsers = allUsersFolder.isEmpty() ? QString() : cleanFolder(allUsersFolder);
-    if (!allUsers.isEmpty() && QDir().mkpath(allUsers) && QFileInfo(allUsers).isWritable()) {
+    if (!allUsers.isEmpty() && QDir().mkpath(allUsers) && QFileInfo(allUsers).isWritable() &&
+        !othersMayPlant(allUsers)) {
         folders.dataFolder = allUsers;
         return folders;
     }

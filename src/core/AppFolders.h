@@ -9,7 +9,8 @@
 //  - KORVENA_DATA in the environment names it outright;
 //  - the program folder when "Korvena.ini" lies there (a portable install);
 //  - the all-users folder (/usr/local/share/Korvena) when it exists or can be
-//    made and is writable;
+//    made and is writable, and no other account may make files in it (its
+//    group and others may not write, and it is ours or root's);
 //  - the user's own folder ($XDG_DATA_HOME/Korvena), which starts from the
 //    all-users Korvena.ini (seedConfigFile) the first time;
 //  - the program folder when the platform offers neither.

@@ -10,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
@@ -350,8 +349,8 @@ Outcome scriptBackup(const ConnectionParams &params, const QString &chosenFile, 
     if (!isZipTarget(chosenFile)) {
         // Written beside the chosen file and moved over it only when complete, so a
         // failed or stopped run keeps the previous backup of that name.
-        QSaveFile file(chosenFile);
-        if (!file.open(QIODevice::WriteOnly) || !PrivateFile::restrict(file))
+        PrivateFile::SaveFile file(chosenFile);
+        if (!file.open())
             throw cannotCreate(chosenFile, file.errorString());
         if (!writeScript(connection, file, progress)) {
             file.cancelWriting();
@@ -680,7 +679,40 @@ QString findDumpTool(const QString &configured)
     return {};
 }
 
-DumpInvocation dumpInvocation(const QString &tool, const ConnectionParams &params, const QString &target)
+namespace {
+
+// Quoted, with the escapes the option-file reader knows, so any character survives.
+QByteArray optionValue(const QByteArray &value)
+{
+    QByteArray quoted = "\"";
+    for (const char c : value) {
+        switch (c) {
+        case '\\':
+            quoted.append("\\\\");
+            break;
+        case '"':
+            quoted.append("\\\"");
+            break;
+        case '\n':
+            quoted.append("\\n");
+            break;
+        case '\r':
+            quoted.append("\\r");
+            break;
+        case '\t':
+            quoted.append("\\t");
+            break;
+        default:
+            quoted.append(c);
+        }
+    }
+    return quoted + '"';
+}
+
+} // namespace
+
+DumpInvocation dumpInvocation(const QString &tool, const ConnectionParams &params, const QString &target,
+                              const QString &pluginFolder)
 {
     DumpInvocation d;
     d.program = tool;
@@ -696,30 +728,25 @@ DumpInvocation dumpInvocation(const QString &tool, const ConnectionParams &param
                    QStringLiteral("--host=") + params.host,
                    QStringLiteral("--user=") + params.user,
                    QStringLiteral("--result-file=") + target};
-    // Quoted, with the escapes the option-file reader knows, so any character survives.
-    QByteArray password;
-    for (const char c : Latin2::encode(params.password)) {
-        switch (c) {
-        case '\\':
-            password.append("\\\\");
-            break;
-        case '"':
-            password.append("\\\"");
-            break;
-        case '\n':
-            password.append("\\n");
-            break;
-        case '\r':
-            password.append("\\r");
-            break;
-        case '\t':
-            password.append("\\t");
-            break;
-        default:
-            password.append(c);
-        }
+    d.optionFile = "[client]\npassword=" + optionValue(Latin2::encode(params.password)) + "\n";
+    // Its first answer is one no server can read the password from; a switch to
+    // another method finds only the plugins the program allows.
+    d.optionFile += "default-auth=mysql_native_password\n";
+    if (!pluginFolder.isEmpty())
+        d.optionFile += "plugin-dir=" + optionValue(QFile::encodeName(pluginFolder)) + "\n";
+    switch (params.tls) {
+    case TlsMode::Off:
+        d.optionFile += "skip-ssl\n";
+        break;
+    case TlsMode::Preferred:
+        d.optionFile += "ssl\n";
+        break;
+    case TlsMode::Required:
+        d.optionFile += "ssl\nssl-verify-server-cert\n";
+        if (!params.tlsCaFile.isEmpty())
+            d.optionFile += "ssl-ca=" + optionValue(QFile::encodeName(params.tlsCaFile)) + "\n";
+        break;
     }
-    d.optionFile = "[client]\npassword=\"" + password + "\"\n";
     return d;
 }
 
@@ -746,16 +773,31 @@ void FullBackup::start(const QString &tool, const ConnectionParams &params, cons
 {
     // The tool writes a file of its own beside the target, readable by its owner only
     // (it holds the passwords of the settings); only a complete dump replaces the target.
+    // The file lies in a folder of the backup's own: the tool opens it by name, and in
+    // a folder others may write a link could take its place first.
     m_target = QFileInfo(target).absoluteFilePath();
     {
-        QTemporaryFile part(m_target + QStringLiteral(".XXXXXX.part"));
-        part.setAutoRemove(false);
-        if (!part.open() || !PrivateFile::restrict(part))
-            throw KorvenaError(QStringLiteral("Nem sikerült létrehozni a fájlt: ") + target +
-                               QStringLiteral(" (") + part.errorString() + QLatin1Char(')'));
+        m_workFolder = std::make_unique<QTemporaryDir>(
+            QFileInfo(m_target).absoluteDir().filePath(QStringLiteral(".korvena-mentes-XXXXXX")));
+        QFile part(m_workFolder->filePath(QFileInfo(m_target).fileName() + QStringLiteral(".part")));
+        if (!m_workFolder->isValid() || !part.open(QIODevice::WriteOnly | QIODevice::NewOnly) ||
+            !PrivateFile::restrict(part))
+            throw KorvenaError(QStringLiteral("Nem sikerült létrehozni a fájlt: ") + target + QStringLiteral(" (") +
+                               (m_workFolder->isValid() ? part.errorString() : m_workFolder->errorString()) +
+                               QLatin1Char(')'));
         m_partFile = part.fileName();
     }
-    const DumpInvocation d = dumpInvocation(tool, params, m_partFile);
+    // The plugins the program's own connections may use, and no other.
+    m_pluginFolder = std::make_unique<QTemporaryDir>(QDir::temp().filePath(QStringLiteral("korvena-dump-XXXXXX")));
+    if (!m_pluginFolder->isValid())
+        throw KorvenaError(QStringLiteral("Nem sikerült létrehozni a mentés mappáját: ") +
+                           m_pluginFolder->errorString());
+    for (const QString &plugin : allowedAuthPlugins(params.tls)) {
+        const QString library = clientPluginFolder() + QLatin1Char('/') + plugin + QStringLiteral(".so");
+        if (QFileInfo::exists(library))
+            QFile::link(library, m_pluginFolder->filePath(plugin + QStringLiteral(".so")));
+    }
+    const DumpInvocation d = dumpInvocation(tool, params, m_partFile, m_pluginFolder->path());
     m_optionFile =
         std::make_unique<QTemporaryFile>(QDir::temp().filePath(QStringLiteral("korvena-dump-XXXXXX.cnf")));
     if (!m_optionFile->open() ||
@@ -779,8 +821,10 @@ void FullBackup::start(const QString &tool, const ConnectionParams &params, cons
         const QString why = m_process->errorString();
         m_process->disconnect(this);
         m_optionFile.reset();
+        m_pluginFolder.reset();
         QFile::remove(m_partFile);
         m_partFile.clear();
+        m_workFolder.reset();
         throw KorvenaError(
             QStringLiteral("Nem sikerült elindítani a mentőprogramot (%1): %2").arg(d.program, why));
     }
@@ -802,6 +846,7 @@ void FullBackup::onFinished()
 {
     m_done = true;
     m_optionFile.reset();
+    m_pluginFolder.reset();
     bool ok = m_process->exitStatus() == QProcess::NormalExit && m_process->exitCode() == 0;
     QString message = QString::fromLocal8Bit(m_process->readAllStandardError()).trimmed();
     if (ok) {
@@ -815,6 +860,7 @@ void FullBackup::onFinished()
     if (!ok)
         QFile::remove(m_partFile);
     m_partFile.clear();
+    m_workFolder.reset();
     Q_EMIT finished(ok, message);
 }
 

@@ -10,6 +10,7 @@
 
 class QIODevice;
 class QProcess;
+class QTemporaryDir;
 class QTemporaryFile;
 
 // Backups of a register: the script the program writes itself (TRUNCATE and
@@ -109,14 +110,18 @@ QString findDumpTool(const QString &configured);
 
 // The dump tool's invocation. The password goes into the option file (read first,
 // through --defaults-extra-file), never into the arguments, where every user of the
-// machine could read it.
+// machine could read it. The option file also holds the connection's TLS choice and
+// the authentication methods: the tool loads its plugins only from pluginFolder,
+// which holds the ones a connection of the program allows, so no server can make it
+// send the password in clear (the tool knows no list of allowed methods).
 struct DumpInvocation
 {
     QString program;
     QStringList arguments; // the option file's path is filled in by FullBackup
     QByteArray optionFile; // its contents
 };
-DumpInvocation dumpInvocation(const QString &tool, const ConnectionParams &params, const QString &target);
+DumpInvocation dumpInvocation(const QString &tool, const ConnectionParams &params, const QString &target,
+                              const QString &pluginFolder = {});
 
 // One full backup by the dump tool, running on in the background. The option file
 // holding the password lives (mode 0600) only until the tool ends, and then the
@@ -148,6 +153,8 @@ private:
     void onFinished();
 
     std::unique_ptr<QTemporaryFile> m_optionFile;
+    std::unique_ptr<QTemporaryDir> m_pluginFolder;
+    std::unique_ptr<QTemporaryDir> m_workFolder; // holds m_partFile
     QProcess *m_process = nullptr;
     QStringList m_arguments;
     QString m_target;

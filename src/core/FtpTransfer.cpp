@@ -185,6 +185,14 @@ bool FtpTransfer::run(bool upload, const QString &localPath, const QString &remo
     CURL *c = curl.get();
     curl_easy_setopt(c, CURLOPT_URL, address.constData());
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "ftp");
+    const QByteArray caFile = QFile::encodeName(m_target.tlsCaFile);
+    if (m_target.tls) {
+        curl_easy_setopt(c, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
+        curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+        if (!caFile.isEmpty())
+            curl_easy_setopt(c, CURLOPT_CAINFO, caFile.constData());
+    }
     curl_easy_setopt(c, CURLOPT_USERNAME, user.constData());
     curl_easy_setopt(c, CURLOPT_PASSWORD, password.constData());
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorBuffer);
@@ -196,6 +204,9 @@ bool FtpTransfer::run(bool upload, const QString &localPath, const QString &remo
     // One CWD to the whole folder, absolute or relative, as the address gives it.
     curl_easy_setopt(c, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_SINGLECWD));
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    // One transfer per handle: a link kept for reuse would be closed with a QUIT that
+    // a stalled server never answers, keeping a stopped transfer for the stall limit.
+    curl_easy_setopt(c, CURLOPT_FORBID_REUSE, 1L);
     curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, transferInfo);
     curl_easy_setopt(c, CURLOPT_XFERINFODATA, &job);

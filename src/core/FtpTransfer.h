@@ -14,6 +14,11 @@ struct FtpTarget
     QString user;
     QString password;
     QString directory;
+    // Explicit TLS (AUTH TLS): the login and every file go encrypted, and the server's
+    // certificate must be valid for the host, issued by tlsCaFile's authority (empty:
+    // the system's trusted ones). A server without TLS is refused, never used in clear.
+    bool tls = false;
+    QString tlsCaFile;
 };
 
 // One FTP file transfer through libcurl: connects, logs in, changes to the

@@ -1,10 +1,10 @@
 #include "core/IniFile.h"
 
 #include "common/Encoding.h"
+#include "common/PrivateFile.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <cmath>
 
 namespace {
@@ -121,20 +121,19 @@ QStringList IniFile::readLines(QString *lineBreak) const
 
 bool IniFile::writeLines(const QStringList &lines, const QString &lineBreak) const
 {
-    QSaveFile file(m_path);
+    PrivateFile::SaveFile file(m_path);
     // A folder that only lets the existing file be changed still gets the write.
     file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open())
         return false;
     QString text = lines.join(lineBreak);
     if (!lines.isEmpty())
         text += lineBreak;
     const QByteArray bytes = ToCp1250(text);
+    // The file holds the account passwords, scrambled only by a shift: the save file
+    // makes it the owner's alone, an older file that others could read included.
     if (file.write(bytes) != bytes.size())
         return false;
-    // The file holds the account passwords, scrambled only by a shift: the owner's alone,
-    // an older file that others could read included.
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     return file.commit();
 }
 

@@ -1,6 +1,7 @@
 #include "core/ProgramSettings.h"
 
 #include "core/AppFolders.h"
+#include "core/IniFile.h"
 #include "core/LocalConfig.h"
 #include "db/Dataset.h"
 #include "db/DbHelpers.h"
@@ -95,6 +96,7 @@ ProgramSettings ProgramSettings::fromRow(const Dataset &data, int row, const App
         s.megnyitasutvonal = folders.tmpFolder();
     r.flag(u"mentescsoport", s.mentescsoport);
     r.flag(u"isftp", s.isftp);
+    r.flag(u"ftp_tls", s.ftpTls);
     r.flag(u"doksititkosit", s.doksititkosit);
     r.flag(u"vansorszam", s.vansorszam);
     r.flag(u"mindigegyrolindul", s.mindigegyrolindul);
@@ -135,6 +137,14 @@ QString StorageFolder(const ProgramSettings &settings)
 {
     // An empty setting would put the files at the root of the disk.
     return settings.mentesutvonal.isEmpty() ? AppFolders::current().documentFolder() : settings.mentesutvonal;
+}
+
+FtpTarget StorageFtpTarget(const ProgramSettings &settings)
+{
+    FtpTarget target{settings.ftpHost, settings.ftpUser, settings.ftpPwd, settings.ftpMappa};
+    target.tls = settings.ftpTls;
+    target.tlsCaFile = localConfigFile().readString(QStringLiteral("FTP"), QStringLiteral("TlsCaFile"));
+    return target;
 }
 
 QString GroupStorageFolder(const ProgramSettings &settings, qint64 group)

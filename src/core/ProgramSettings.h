@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/FtpTransfer.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -42,6 +44,7 @@ struct ProgramSettings
     QString megnyitasutvonal; // the data folder's tmp folder when NULL or empty
     bool mentescsoport = false;
     bool isftp = false;
+    bool ftpTls = false; // the storage's FTP server is reached over explicit TLS
     bool doksititkosit = false;
     // Edited on the settings screen only; the numbering on the server reads them.
     bool vansorszam = false;
@@ -72,6 +75,10 @@ QStringList ensureGroupFolders(const ProgramSettings &settings);
 // Where stored copies of attached files live: mentesutvonal, or the document
 // folder of the data folder when it is empty. No trailing separator.
 QString StorageFolder(const ProgramSettings &settings);
+// The storage's FTP server, account and folder. Over TLS the server's certificate is
+// checked against the workstation's authority (LocalConfig FTP/TlsCaFile), else the
+// system's trusted ones.
+FtpTarget StorageFtpTarget(const ProgramSettings &settings);
 // The group's storage folder, ending in a separator: the storage folder, then the
 // group key with at least five digits when every group has a folder of its own.
 QString GroupStorageFolder(const ProgramSettings &settings, qint64 group);

@@ -93,12 +93,9 @@ constexpr qint64 SliceNanoseconds = 40'000'000;
 // to collect it, so the client refuses every other. Over a verified TLS link the
 // SHA-256 methods of MySQL accounts are safe too: their full exchange sends the
 // password through the link.
-QByteArray allowedAuthPlugins(TlsMode tls)
+QByteArray allowedAuthPluginList(TlsMode tls)
 {
-    QByteArray plugins = "mysql_native_password,client_ed25519";
-    if (tls == TlsMode::Required)
-        plugins += ",caching_sha2_password,sha256_password";
-    return plugins;
+    return allowedAuthPlugins(tls).join(QLatin1Char(',')).toLatin1();
 }
 
 // Every option of a new handle, in one place.
@@ -120,7 +117,7 @@ void setConnectionOptions(MYSQL *m, const ConnectionParams &p, const QByteArray 
     // Reconnection is ours: it must send SET NAMES before the statement that found the link dead.
     my_bool reconnect = 0;
     mysql_optionsv(m, MYSQL_OPT_RECONNECT, &reconnect);
-    mysql_optionsv(m, MARIADB_OPT_RESTRICTED_AUTH, allowedAuthPlugins(p.tls).constData());
+    mysql_optionsv(m, MARIADB_OPT_RESTRICTED_AUTH, allowedAuthPluginList(p.tls).constData());
     if (p.tls != TlsMode::Off) {
         // Asked for, TLS is used whenever the server offers it; only verification makes it a must.
         my_bool on = 1;
@@ -136,6 +133,20 @@ void setConnectionOptions(MYSQL *m, const ConnectionParams &p, const QByteArray 
 }
 
 } // namespace
+
+QStringList allowedAuthPlugins(TlsMode tls)
+{
+    QStringList plugins = {QStringLiteral("mysql_native_password"), QStringLiteral("client_ed25519")};
+    if (tls == TlsMode::Required)
+        plugins << QStringLiteral("caching_sha2_password") << QStringLiteral("sha256_password");
+    return plugins;
+}
+
+QString clientPluginFolder()
+{
+    const QString fromEnvironment = qEnvironmentVariable("MARIADB_PLUGIN_DIR");
+    return fromEnvironment.isEmpty() ? QStringLiteral(MARIADB_PLUGINDIR) : fromEnvironment;
+}
 
 QString LastSql()
 {
@@ -359,7 +370,7 @@ bool nodeReady(MYSQL *m)
 // lost, from the one after it): the first that answers and is synced.
 bool Connection::connectNode(MYSQL *m, const char *user, const char *password, const char *database)
 {
-    const unsigned flags = CLIENT_MULTI_STATEMENTS | CLIENT_MULTI_RESULTS;
+    const unsigned flags = m_params.multiStatements ? CLIENT_MULTI_STATEMENTS | CLIENT_MULTI_RESULTS : CLIENT_MULTI_RESULTS;
     const QList<ServerAddress> servers = ParseServerList(m_params.host, m_params.port);
     if (servers.size() <= 1) {
         m_node = -1;

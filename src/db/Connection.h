@@ -47,6 +47,8 @@ struct ConnectionParams
     // On a cluster node, reads wait until the node has applied what other nodes committed
     // before them (wsrep_sync_wait), so they show another workstation's last save.
     bool causalReads = false;
+    // Off for connections that run text a user wrote and that must stay one statement.
+    bool multiStatements = true;
 };
 
 // A typed parameter of a stored-procedure call.
@@ -257,6 +259,12 @@ public:
 private:
     Connection *m_previous;
 };
+
+// The authentication methods a connection under the TLS choice allows, as the client
+// library names their plugins (mysql_native_password is built in, the others are
+// loaded from clientPluginFolder()). The rest could hand the password over in clear.
+QStringList allowedAuthPlugins(TlsMode tls);
+QString clientPluginFolder();
 
 // The statement last sent to the server, for the error report.
 QString LastSql();

@@ -6,7 +6,6 @@
 #include "db/DbError.h"
 #include "output/CellText.h"
 
-#include <QSaveFile>
 #include <QIODevice>
 #include <QtEndian>
 #include <cstring>
@@ -266,8 +265,8 @@ void BiffWriter::writeFile(Dataset *data, const QList<int> &columns, const QStri
                            const ExportProgress &progress)
 {
     // Beside the target until complete: a refusal or failure leaves the old file whole.
-    QSaveFile file(fileName);
-    if (!PrivateFile::open(file))
+    PrivateFile::SaveFile file(fileName);
+    if (!file.open())
         throw KorvenaError(file.errorString());
     write(data, columns, file, progress);
     if (!file.commit())

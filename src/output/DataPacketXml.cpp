@@ -5,7 +5,6 @@
 #include "db/DbError.h"
 #include "output/CellText.h"
 
-#include <QSaveFile>
 #include <QIODevice>
 
 namespace {
@@ -168,8 +167,8 @@ void writeDataPacket(Dataset &data, QIODevice &device, const ExportProgress &pro
 void writeDataPacketFile(Dataset &data, const QString &fileName, const ExportProgress &progress)
 {
     // Beside the target until complete: a refusal or failure leaves the old file whole.
-    QSaveFile file(fileName);
-    if (!PrivateFile::open(file))
+    PrivateFile::SaveFile file(fileName);
+    if (!file.open())
         throw KorvenaError(file.errorString());
     writeDataPacket(data, file, progress);
     if (!file.commit())

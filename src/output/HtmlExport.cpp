@@ -6,7 +6,6 @@
 #include "db/Dataset.h"
 #include "db/DbError.h"
 
-#include <QSaveFile>
 #include <QIODevice>
 
 namespace {
@@ -155,8 +154,8 @@ int writeHtmlFile(const QString &fileName, Dataset &rows, const HtmlPage &page,
                   const ExportProgress &progress)
 {
     // Beside the target until complete: a refusal or failure leaves the old file whole.
-    QSaveFile file(fileName);
-    if (!PrivateFile::open(file))
+    PrivateFile::SaveFile file(fileName);
+    if (!file.open())
         throw KorvenaError(file.errorString());
     const int written = writeHtmlPage(file, rows, page, progress);
     if (!file.commit())

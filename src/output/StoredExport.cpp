@@ -2,12 +2,13 @@
 
 #include "common/Encoding.h"
 #include "common/SqlText.h"
+#include "common/SqlTokens.h"
 #include "core/AppFolders.h"
 #include "core/FtpTransfer.h"
+#include "db/Connection.h"
 #include "db/Dataset.h"
 #include "db/DbError.h"
 #include "db/DbHelpers.h"
-#include "db/SqlScript.h"
 #include "masterdata/MasterDataStore.h"
 #include "output/CellText.h"
 #include "output/DelimitedText.h"
@@ -33,25 +34,91 @@ int rowInt(const Dataset &data, int row, QStringView field)
     return col < 0 ? 0 : int(data.toInt(row, col, 0));
 }
 
-// One statement that only reads, judged by its first word.
+// A query that stands on its own, judged by its first word (refusal() passed it).
 bool isSingleQuery(const QString &bare)
 {
-    if (bare.contains(QLatin1Char(';')))
-        return false;
     static const QRegularExpression reading(QStringLiteral("^\\(*\\s*(SELECT|SHOW|DESCRIBE|DESC)\\b"),
                                             QRegularExpression::CaseInsensitiveOption);
     return reading.match(bare).hasMatch();
 }
 
+int timeLimitSeconds = 60;
+
+// The code of a stored statement: its tokens without comments, and without the one
+// closing ';' a definition may end with.
+struct StoredCode
+{
+    QList<SqlToken> code;
+    qsizetype end = 0; // where the statement sent to the server ends
+    QString unclear;
+};
+
+StoredCode storedCode(const QString &sql)
+{
+    SqlTokens t = TokenizeSql(sql);
+    StoredCode out;
+    out.unclear = t.unclear;
+    out.end = sql.size();
+    for (const SqlToken &token : std::as_const(t.tokens))
+        if (token.kind != SqlToken::Comment)
+            out.code.append(token);
+    if (!out.code.isEmpty() && out.code.last().kind == SqlToken::Symbol && out.code.last().text == QLatin1String(";")) {
+        out.end = out.code.last().start;
+        out.code.removeLast();
+    }
+    return out;
+}
+
+// The statement as the server gets it.
+QString storedStatement(const QString &sql)
+{
+    return sql.left(storedCode(sql).end).trimmed();
+}
+
+// A connection of the run's own, so nothing the statement sets in its session reaches
+// the program's, that takes one statement per request whatever the text hides, and
+// whose statements the server stops after the time limit even when nobody waits for
+// them any more.
+std::unique_ptr<Connection> storedSqlConnection(ConnectionParams params)
+{
+    params.multiStatements = false;
+    // The server's limit ends a long statement before the client stops listening.
+    params.readTimeout = qMax(params.readTimeout, timeLimitSeconds + 15);
+    auto c = std::make_unique<Connection>();
+    c->open(params);
+    c->exec(QStringLiteral("SET SESSION max_statement_time = ") + SqlInt(timeLimitSeconds));
+    return c;
+}
+
 // Runs the work in a read-only transaction that is always rolled back, so nothing the
 // statement calls (a routine, a function) can change data.
+// running, when given, hears of the connection once it is open and of nullptr before
+// it goes.
 template <typename Work>
-auto readOnly(Work work)
+auto readOnly(const ConnectionParams &params, Work work, const std::function<void(Connection *)> &running = {})
 {
-    Connection &c = db();
+    std::unique_ptr<Connection> own = storedSqlConnection(params);
+    Connection &c = *own;
+    struct Forget
+    {
+        const std::function<void(Connection *)> &running;
+        ~Forget()
+        {
+            if (running)
+                running(nullptr);
+        }
+    } forget{running};
+    if (running)
+        running(own.get());
     c.exec(QStringLiteral("START TRANSACTION READ ONLY"));
     try {
         auto result = work(c);
+        // Some statements the limit stops (BENCHMARK) end without an error, with a
+        // made-up value: the server's count of stopped statements tells.
+        const Dataset stopped = c.query(QStringLiteral("SHOW SESSION STATUS LIKE 'Max_statement_time_exceeded'"));
+        if (stopped.rowCount() > 0 && stopped.toInt(0, 1, 0) > 0)
+            throw KorvenaError(QStringLiteral("A lekérdezés túllépte a megengedett %1 másodperces futási időt.")
+                                   .arg(timeLimitSeconds));
         c.exec(QStringLiteral("ROLLBACK"));
         return result;
     } catch (...) {
@@ -173,20 +240,42 @@ QString refusal(const QString &sql)
 {
     static const QString onlyReading =
         QStringLiteral("A tárolt export egyetlen lekérdezés (SELECT) lehet, amely adatot nem módosít.");
-    const QStringList statements = SqlScript::split(sql);
-    if (statements.size() != 1)
+    const StoredCode stored = storedCode(sql);
+    if (!stored.unclear.isEmpty() || stored.code.isEmpty())
         return onlyReading;
-    const QString &statement = statements.first();
-    // An executable comment is run by the server: a second statement could hide in it.
-    static const QRegularExpression hidden(QStringLiteral("/\\*M?!"));
-    static const QRegularExpression reading(QStringLiteral("^\\(*\\s*(SELECT|WITH|SHOW|DESCRIBE|DESC)\\b"),
-                                            QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression toFile(QStringLiteral("\\bINTO\\s+(OUTFILE|DUMPFILE)\\b"),
-                                           QRegularExpression::CaseInsensitiveOption);
-    if (hidden.match(statement).hasMatch() || !reading.match(statement).hasMatch() ||
-        toFile.match(statement).hasMatch())
+    const QList<SqlToken> &code = stored.code;
+    qsizetype first = 0;
+    while (first < code.size() && code[first].kind == SqlToken::Symbol && code[first].text == QLatin1String("("))
+        ++first;
+    static const QStringList readingWords = {QStringLiteral("SELECT"), QStringLiteral("WITH"),
+                                             QStringLiteral("SHOW"), QStringLiteral("DESCRIBE"),
+                                             QStringLiteral("DESC")};
+    if (first == code.size() || code[first].kind != SqlToken::Word ||
+        !readingWords.contains(code[first].text, Qt::CaseInsensitive))
         return onlyReading;
+    for (const SqlToken &token : code) {
+        if (token.kind == SqlToken::Symbol && token.text == QLatin1String(";"))
+            return onlyReading;
+        // INTO writes a file on the server or sets a session variable; LOAD_FILE reads
+        // any file the server may. DELIMITER is no statement of the server's.
+        if ((token.kind == SqlToken::Word || token.kind == SqlToken::Identifier) &&
+            token.text.compare(QLatin1String("LOAD_FILE"), Qt::CaseInsensitive) == 0)
+            return onlyReading;
+        if (token.kind == SqlToken::Word && (token.text.compare(QLatin1String("INTO"), Qt::CaseInsensitive) == 0 ||
+                                             token.text.compare(QLatin1String("DELIMITER"), Qt::CaseInsensitive) == 0))
+            return onlyReading;
+    }
     return {};
+}
+
+int timeLimit()
+{
+    return timeLimitSeconds;
+}
+
+void setTimeLimit(int seconds)
+{
+    timeLimitSeconds = qMax(1, seconds);
 }
 
 QStringList resultColumns(const QString &sql)
@@ -194,11 +283,12 @@ QStringList resultColumns(const QString &sql)
     const QString why = refusal(sql);
     if (!why.isEmpty())
         throw KorvenaError(why);
-    const QString bare = SqlScript::split(sql).first();
-    const Dataset d = readOnly([&bare](Connection &c) {
+    const QString bare = storedStatement(sql);
+    const Dataset d = readOnly(db().params(), [&bare](Connection &c) {
         try {
-            // As a derived table the server names the columns without reading a row.
-            return c.query(QStringLiteral("SELECT * FROM (") + bare + QStringLiteral(") AS kx LIMIT 0"));
+            // As a derived table the server names the columns without reading a row;
+            // the line break ends a closing line comment before the parenthesis.
+            return c.query(QStringLiteral("SELECT * FROM (") + bare + QStringLiteral("\n) AS kx LIMIT 0"));
         } catch (const DbError &) {
             // Not every query can stand there (SHOW, repeated column names): then the
             // query itself, whose refusal is the one to show.
@@ -286,12 +376,51 @@ bool isOutsideOwnFolders(const QString &path)
 
 Dataset runQuery(const StoredExportDefinition &definition)
 {
-    const QString why = refusal(definition.sql);
+    return StoredQuery(definition).run();
+}
+
+StoredQuery::StoredQuery(const StoredExportDefinition &definition)
+    : m_sql(definition.sql), m_params(db().params())
+{
+}
+
+Dataset StoredQuery::run()
+{
+    const QString why = refusal(m_sql);
     if (!why.isEmpty())
         throw KorvenaError(why);
     makeDataFolderCurrent();
-    const QString statement = SqlScript::split(definition.sql).first();
-    return readOnly([&statement](Connection &c) { return c.query(statement); });
+    const QString statement = storedStatement(m_sql);
+    return readOnly(
+        m_params,
+        [this, &statement](Connection &c) {
+            const KorvenaError stopped(QStringLiteral("Az export lekérdezése megszakítva."));
+            // Stopped before the statement was sent: nothing for KILL QUERY to find.
+            if (m_stopped)
+                throw stopped;
+            Dataset rows = c.query(statement);
+            // Some statements KILL QUERY ends (BENCHMARK) hand over a made-up value.
+            if (m_stopped)
+                throw stopped;
+            return rows;
+        },
+        [this](Connection *c) {
+            std::lock_guard lock(m_mutex);
+            m_running = c;
+        });
+}
+
+void StoredQuery::stop()
+{
+    m_stopped = true;
+    std::lock_guard lock(m_mutex);
+    if (!m_running)
+        return;
+    try {
+        m_running->stopStatement();
+    } catch (const DbError &) {
+        // Out of reach: the server's time limit ends it.
+    }
 }
 
 QString writeFile(const StoredExportDefinition &definition, const Dataset &rows)
@@ -313,7 +442,12 @@ QString clipboardText(const StoredExportDefinition &definition, const Dataset &r
 
 FtpTarget ftpTarget(const StoredExportDefinition &definition)
 {
-    return FtpTarget{definition.ftpHost, definition.ftpUser, definition.ftpPassword, definition.ftpFolder};
+    FtpTarget target;
+    target.host = definition.ftpHost;
+    target.user = definition.ftpUser;
+    target.password = definition.ftpPassword;
+    target.directory = definition.ftpFolder;
+    return target;
 }
 
 QString uploadName(const StoredExportDefinition &definition)

@@ -1,12 +1,16 @@
 #pragma once
 
 #include "core/FtpTransfer.h"
+#include "db/Connection.h"
 #include "db/EditRecord.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+
+#include <atomic>
+#include <mutex>
 
 class Dataset;
 
@@ -49,9 +53,16 @@ int save(int key, const EditRecord &record);
 QString deleteStatement(const QVariant &key);
 
 // Why the statement may not run as a stored export (empty when it may): it must be one
-// statement that reads (SELECT, WITH, SHOW, DESCRIBE), nothing hidden in an executable
-// comment, no INTO OUTFILE. Stored statements run in a read-only transaction besides.
+// statement that reads (SELECT, WITH, SHOW, DESCRIBE), read as the server reads it:
+// no ';' but one at the end, no executable comment, no INTO in any form, no
+// LOAD_FILE, nothing whose reading is unclear (an unclosed string or comment). Stored
+// statements run besides on a connection of their own that takes one statement at a
+// time, in a read-only transaction, and the server stops them after timeLimit().
 QString refusal(const QString &sql);
+
+// Seconds a stored statement may run on the server (60 unless set).
+int timeLimit();
+void setTimeLimit(int seconds);
 
 // The result columns of the statement, asked of the server without reading rows where
 // it can, in a read-only transaction; throws KorvenaError with the refusal above or
@@ -78,6 +89,25 @@ bool isOutsideOwnFolders(const QString &path);
 // transaction after making the data folder current; a refusal propagates, so
 // nothing is written.
 Dataset runQuery(const StoredExportDefinition &definition);
+
+// The same run, which another thread may stop: the server is asked, on a link of
+// its own, to end the statement (KILL QUERY), and run() then throws. Takes the
+// current connection's settings when made, so run() may go on another thread.
+class StoredQuery
+{
+public:
+    explicit StoredQuery(const StoredExportDefinition &definition);
+    Dataset run();
+    void stop();
+    bool wasStopped() const { return m_stopped; }
+
+private:
+    QString m_sql;
+    ConnectionParams m_params;
+    std::mutex m_mutex; // m_running against stop()
+    Connection *m_running = nullptr;
+    std::atomic<bool> m_stopped{false};
+};
 // The rows into the local file; the reason when it could not be written, else empty.
 QString writeFile(const StoredExportDefinition &definition, const Dataset &rows);
 // The rows as clipboard text: the lines joined by CR LF.

@@ -50,6 +50,9 @@ done
 expect "install" 0 "" -- "$ADMIN" install "${CONN[@]}"
 expect "install refuses an existing database" 1 "már létezik" -- "$ADMIN" install "${CONN[@]}"
 expect "check complete" 0 "A nyilvántartás teljes" -- "$ADMIN" check "${CONN[@]}"
+expect "unknown TLS mode refused" 1 "Érvénytelen --tls" -- "$ADMIN" check "${CONN[@]}" --tls mindig
+expect "missing authority file refused" 1 "tls-ca" -- "$ADMIN" check "${CONN[@]}" --tls required --tls-ca /nincs/ilyen.pem
+expect "TLS off still connects" 0 "A nyilvántartás teljes" -- "$ADMIN" check "${CONN[@]}" --tls off
 NOPW=(--host 127.0.0.1 --port "$PORT" --user korvena --database "$DB")
 expect "password from KORVENA_PASSWORD" 0 "A nyilvántartás teljes" -- env KORVENA_PASSWORD=korvena "$ADMIN" check "${NOPW[@]}"
 expect "--password wins over the variable" 0 "A nyilvántartás teljes" -- env KORVENA_PASSWORD=rossz "$ADMIN" check "${NOPW[@]}" --password korvena
@@ -151,6 +154,9 @@ INI=$(mktemp -d)/Korvena.ini
 expect "profile stored" 0 "ConStr1" -- "$ADMIN" profile "${CONN[@]}" --ini "$INI" --name "Próba"
 expect "profile not stored twice" 0 "már szerepel" -- "$ADMIN" profile "${CONN[@]}" --ini "$INI" --name "Próba"
 expect "the local configuration is the owner's alone" 0 "^600$" -- stat -c %a "$INI"
+# The TLS choice is part of the profile: the same target with it required is another one.
+expect "profile with TLS required stored" 0 "ConStr2" -- "$ADMIN" profile "${CONN[@]}" --ini "$INI" --name "Próba" --tls required --tls-ca "$INI"
+expect "the authority is kept for the workstation" 0 "" -- grep -q "^TlsCaFile=$INI" "$INI"
 
 # Personal accounts: a user that korvena-admin adds logs in with the plain client, must
 # first choose a password, and is refused whatever the program would not let him do.

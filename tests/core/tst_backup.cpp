@@ -9,6 +9,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <zip.h>
@@ -461,8 +462,10 @@ private Q_SLOTS:
         QStringList given = args.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         // The tool writes a side file that becomes the target only when it succeeded.
         const QString resultFile = given.takeLast();
-        QVERIFY2(resultFile.startsWith(QStringLiteral("--result-file=") + target + QLatin1Char('.')) &&
-                     resultFile.endsWith(QStringLiteral(".part")),
+        // It lies in a folder of the backup's own beside the target, which nobody else can enter.
+        QVERIFY2(resultFile.startsWith(QStringLiteral("--result-file=") + dir.path() +
+                                       QStringLiteral("/.korvena-mentes-")) &&
+                     resultFile.endsWith(QStringLiteral("/teljes.sql.part")),
                  qPrintable(resultFile));
         QCOMPARE(given, QStringList({QStringLiteral("--defaults-extra-file=") + optionFile, QStringLiteral("-c"),
                                      QStringLiteral("-C"), QStringLiteral("--single-transaction"),
@@ -470,11 +473,80 @@ private Q_SLOTS:
                                      QStringLiteral("korvena"), QStringLiteral("--port=3307"),
                                      QStringLiteral("--host=db.example"), QStringLiteral("--user=iktato")}));
         QCOMPARE(readFile(dir.filePath(QStringLiteral("mode"))).trimmed(), QByteArray("600"));
-        QCOMPARE(readFile(dir.filePath(QStringLiteral("options"))),
-                 "[client]\npassword=\"Titok\\\"\\\\ jel#sz" + Latin2::encode(QStringLiteral("ó")) + "\"\n");
+        const QByteArray options = readFile(dir.filePath(QStringLiteral("options")));
+        QVERIFY2(options.startsWith(QByteArray("[client]\npassword=\"Titok\\\"\\\\ jel#sz" +
+                                               Latin2::encode(QStringLiteral("ó")) +
+                                               "\"\ndefault-auth=mysql_native_password\nplugin-dir=\"")),
+                 options.constData());
+        // The profile's TLS choice (here the default: when the server offers it).
+        QVERIFY2(options.endsWith("\"\nssl\n"), options.constData());
         QVERIFY2(!QFile::exists(optionFile), "the option file outlived the tool");
         QVERIFY(QFile::exists(target));
         QCOMPARE(BackupFixture::modeOf(target), QStringLiteral("600"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList({"args", "dump", "mode", "options", "teljes.sql"}));
+    }
+
+    // The option file carries the profile's TLS choice to the tool.
+    void dumpToolGetsTheTlsChoice_data()
+    {
+        QTest::addColumn<int>("tls");
+        QTest::addColumn<QString>("caFile");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("off") << int(TlsMode::Off) << QString() << QByteArray("skip-ssl\n");
+        QTest::newRow("when offered") << int(TlsMode::Preferred) << QString() << QByteArray("ssl\n");
+        QTest::newRow("required") << int(TlsMode::Required) << QString()
+                                  << QByteArray("ssl\nssl-verify-server-cert\n");
+        QTest::newRow("required, own authority")
+            << int(TlsMode::Required) << QStringLiteral("/etc/korvena/ca \"1\".pem")
+            << QByteArray("ssl\nssl-verify-server-cert\nssl-ca=\"/etc/korvena/ca \\\"1\\\".pem\"\n");
+    }
+
+    void dumpToolGetsTheTlsChoice()
+    {
+        QFETCH(int, tls);
+        QFETCH(QString, caFile);
+        QFETCH(QByteArray, expected);
+        ConnectionParams p;
+        p.tls = TlsMode(tls);
+        p.tlsCaFile = caFile;
+        const DumpInvocation d = dumpInvocation(QStringLiteral("mariadb-dump"), p, QStringLiteral("/tmp/x.sql"));
+        QVERIFY2(d.optionFile.endsWith(QByteArray("\ndefault-auth=mysql_native_password\n" + expected)), d.optionFile.constData());
+    }
+
+    // A server (or someone between) that asks for the password in clear gets none from
+    // the dump tool either.
+    void dumpToolSendsNoPasswordInClear()
+    {
+        const QString tool = findDumpTool(QStringLiteral("/nincs/ilyen/mysqldump.exe"));
+        if (tool.isEmpty())
+            QSKIP("no mariadb-dump or mysqldump on this machine");
+        QTemporaryDir dir;
+        const QString record = dir.filePath(QStringLiteral("record"));
+        QProcess server;
+        server.setStandardErrorFile(QProcess::nullDevice());
+        server.start(QStringLiteral("/usr/bin/python3"),
+                     {QStringLiteral(KORVENA_TEST_DATA "/../db/fake_mariadb.py"), QStringLiteral("clear"), record});
+        QVERIFY(server.waitForStarted(10000));
+        while (!server.canReadLine() && server.waitForReadyRead(10000)) {
+        }
+        ConnectionParams p;
+        p.port = QByteArray(server.readLine()).trimmed().toUInt();
+        QVERIFY(p.port > 0);
+        p.user = QStringLiteral("korvena");
+        p.password = QStringLiteral("TopSecret1");
+        p.database = QStringLiteral("korvena");
+        FullBackup backup;
+        bool ok = true;
+        connect(&backup, &FullBackup::finished, this, [&](bool success, const QString &) { ok = success; });
+        backup.start(tool, p, dir.filePath(QStringLiteral("teljes.sql")));
+        QVERIFY(backup.waitForFinished(60000));
+        server.kill();
+        server.waitForFinished(5000);
+        QVERIFY(!ok);
+        const QByteArray received = QByteArray::fromHex(readFile(record).replace('\n', ""));
+        QVERIFY(received.contains("korvena"));
+        QVERIFY(!received.contains("TopSecret1"));
     }
 
     // A tool that fails, or is stopped, after writing part of the dump.
@@ -516,9 +588,10 @@ private Q_SLOTS:
             });
             backup.start(tool, p, target);
             if (stopped) {
+                const QString part = backup.arguments().constLast().section(QLatin1Char('='), 1);
                 const auto partSize = [&] {
-                    const QStringList parts = QDir(dir.path()).entryList({QStringLiteral("*.part")}, QDir::Files);
-                    return parts.size() == 1 ? QFileInfo(dir.filePath(parts[0])).size() : qint64(-1);
+                    const QFileInfo file(part);
+                    return file.exists() ? file.size() : qint64(-1);
                 };
                 QTRY_VERIFY(partSize() > 0);
                 QVERIFY(backup.isRunning());
@@ -529,7 +602,8 @@ private Q_SLOTS:
             }
         }
         QCOMPARE(readFile(target), QByteArray("az előző mentés"));
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+        // Nor the backup's own folder with the cut dump.
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList({QStringLiteral("dump"), QStringLiteral("teljes.sql")}));
     }
 

@@ -11,6 +11,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 QByteArray readBytes(const QString &path)
@@ -630,6 +633,11 @@ void TestLocalConfig::dataFolderRule_data()
     QTest::newRow("all-users folder not writable: the user's own")
         << false << "blocked" << true << "user" << true;
     QTest::newRow("no all-users folder: the user's own") << false << "" << true << "user" << false;
+    // Another account could plant a link under the log's or Korvena.ini's name.
+    QTest::newRow("all-users folder its group may write: the user's own")
+        << false << "group-writable" << true << "user" << true;
+    QTest::newRow("all-users folder of another account: the user's own")
+        << false << "another's" << true << "user" << true;
     QTest::newRow("neither: the program folder") << false << "blocked" << false << "program" << false;
 }
 
@@ -652,6 +660,14 @@ void TestLocalConfig::dataFolderRule()
     } else if (allUsers == QLatin1String("blocked")) {
         writeBytes(root.filePath(QStringLiteral("share")), "a file, not a folder");
         allUsersFolder = root.filePath(QStringLiteral("share/Korvena"));
+    } else if (!allUsers.isEmpty()) {
+        allUsersFolder = root.filePath(QStringLiteral("share/Korvena"));
+        QVERIFY(QDir().mkpath(allUsersFolder));
+        if (allUsers == QLatin1String("group-writable")) {
+            QVERIFY(::chmod(QFile::encodeName(allUsersFolder).constData(), 0775) == 0);
+        } else if (::chown(QFile::encodeName(allUsersFolder).constData(), 65534, 65534) != 0) {
+            QSKIP("only root can give the folder to another account");
+        }
     }
     const QString user = hasHome ? root.filePath(QStringLiteral("home/.local/share/Korvena")) : QString();
 

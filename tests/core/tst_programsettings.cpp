@@ -122,7 +122,7 @@ private Q_SLOTS:
             "vantipuskerdes", "irasvedett",      "azonnalment",        "alszamreadonly",
             "foszamsorszam",  "vancsoport",      "vanfoszam",          "mentescsoport",
             "isftp",          "doksititkosit",   "vansorszam",         "mindigegyrolindul",
-            "alszamevenkent"};
+            "alszamevenkent", "ftp_tls"};
         for (const char *column : columns)
             QTest::addRow("%s on", column) << QString::fromLatin1(column) << "'I'" << true;
         QTest::newRow("lower-case i is off") << "irasvedett"
@@ -160,6 +160,7 @@ private Q_SLOTS:
             {"vansorszam", s.vansorszam},
             {"mindigegyrolindul", s.mindigegyrolindul},
             {"alszamevenkent", s.alszamevenkent},
+            {"ftp_tls", s.ftpTls},
         };
         for (const auto &[name, fieldOn] : fields)
             QCOMPARE(fieldOn, on && column == QLatin1String(name));

@@ -55,6 +55,8 @@ private Q_SLOTS:
     void stalledServerFailsInsteadOfHanging_data();
     void stalledServerFailsInsteadOfHanging();
     void downloadReplacesAPlantedLink();
+    void ftpOverTls_data();
+    void ftpOverTls();
     void refusedUploadSaysWhy();
     void missingRemoteFileFailsTheDownload();
     void unreachableServerFails();
@@ -116,6 +118,51 @@ void TestTransfers::cleanupTestCase()
     m_ftp.reset();
     m_http.reset();
     m_https.reset();
+}
+
+void TestTransfers::ftpOverTls_data()
+{
+    QTest::addColumn<bool>("tlsServer");
+    QTest::addColumn<bool>("ownAuthority");
+    QTest::addColumn<bool>("works");
+    QTest::newRow("certificate of the named authority") << true << true << true;
+    // A certificate the workstation cannot check (or someone between) gets no password.
+    QTest::newRow("certificate of an unknown authority") << true << false << false;
+    QTest::newRow("server without TLS") << false << true << false;
+}
+
+void TestTransfers::ftpOverTls()
+{
+    QFETCH(bool, tlsServer);
+    QFETCH(bool, ownAuthority);
+    QFETCH(bool, works);
+    const QString pem = QStringLiteral(KORVENA_TEST_DATA "/../core/https_test.pem");
+    QTemporaryDir root;
+    QVERIFY(QDir(root.path()).mkpath(QStringLiteral("dok")));
+    LocalServer server("ftp_server.py", tlsServer ? QStringList{root.path(), pem} : QStringList{root.path()});
+    QVERIFY2(server.port() > 0, "the local FTP server did not start");
+    FtpTarget target = writer();
+    target.host = server.host();
+    target.tls = true;
+    if (ownAuthority)
+        target.tlsCaFile = pem;
+    const QByteArray data = randomBytes(70000);
+    const QString source = m_local->filePath(QStringLiteral("titkos.bin"));
+    writeFile(source, data);
+
+    FtpTransfer up(target);
+    QCOMPARE(up.upload(source, QStringLiteral("0000008-1.bin")), works);
+    if (!works) {
+        QVERIFY(!up.errorText().isEmpty());
+        QVERIFY(!QFile::exists(root.filePath(QStringLiteral("dok/0000008-1.bin"))));
+        return;
+    }
+    QVERIFY2(up.errorText().isEmpty(), qPrintable(up.errorText()));
+    QCOMPARE(readFile(root.filePath(QStringLiteral("dok/0000008-1.bin"))), data);
+    const QString back = m_local->filePath(QStringLiteral("titkos-vissza.bin"));
+    FtpTransfer down(target);
+    QVERIFY2(down.download(QStringLiteral("0000008-1.bin"), back), qPrintable(down.errorText()));
+    QCOMPARE(readFile(back), data);
 }
 
 void TestTransfers::addressEscapesEveryPart_data()

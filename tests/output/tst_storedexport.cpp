@@ -13,7 +13,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <atomic>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -47,6 +49,9 @@ private Q_SLOTS:
     void resultColumnsNameEveryColumnOrSayWhyNot();
     void storedSqlCannotChangeData_data();
     void storedSqlCannotChangeData();
+    void storedSqlStopsAtTheTimeLimit_data();
+    void storedSqlStopsAtTheTimeLimit();
+    void stoppedStatementEndsOnTheServer();
     void runsToAFileInTheDataFolder();
     void runsToClipboardText();
     void uploadsToTheFtpFolderOrTheLoginFolder();
@@ -213,6 +218,23 @@ void TestStoredExport::storedSqlCannotChangeData_data()
     QTest::newRow("into a server file") << "SELECT * FROM csvexp INTO OUTFILE '/tmp/korvena-x.csv'" << true;
     QTest::newRow("a routine that writes") << "SELECT torol_mind()" << false;
     QTest::newRow("locking read") << "SELECT * FROM csvexp FOR UPDATE" << false;
+    // Read as the server reads it: a client's DELIMITER, a "--" comment that a
+    // no-break space or a control character opens, escapes inside strings.
+    QTest::newRow("delimiter") << "DELIMITER //\nSELECT 1; COMMIT; DELETE FROM csvexp" << true;
+    QTest::newRow("comment opened by a no-break space")
+        << QStringLiteral("SELECT 1 --\u00A0'\n; COMMIT; DELETE FROM csvexp; SELECT '1'") << true;
+    QTest::newRow("comment opened by a control character")
+        << QStringLiteral("SELECT 1 --\x01'\n; COMMIT; DELETE FROM csvexp; SELECT '1'") << true;
+    QTest::newRow("escaped backslash ends the string") << "SELECT 'x\\\\'; COMMIT; DELETE FROM csvexp" << true;
+    QTest::newRow("unclosed string") << "SELECT 'x\\'; COMMIT; DELETE FROM csvexp" << true;
+    QTest::newRow("into a session variable") << "SELECT 7 INTO @korvena_felhkod" << true;
+    QTest::newRow("into behind a no-break space") << QStringLiteral("SELECT 1 INTO\u00A0OUTFILE '/tmp/korvena-x'")
+                                                  << true;
+    QTest::newRow("a server file read") << "SELECT LOAD_FILE('/etc/passwd')" << true;
+    QTest::newRow("executable comment") << "SELECT 1 /*M!100000 , (SELECT torol_mind()) */" << true;
+    // What only looks like it: inside strings, names and comments, and a closing ';'.
+    QTest::newRow("look-alikes") << "SELECT ';' AS `into`, '--' AS b, \"load_file\" FROM csvexp -- ; into\n;" << false;
+    QTest::newRow("assignment") << "SELECT @korvena_felhkod := 7" << false;
 }
 
 void TestStoredExport::storedSqlCannotChangeData()
@@ -223,6 +245,7 @@ void TestStoredExport::storedSqlCannotChangeData()
     ExecSql(QStringLiteral("CREATE FUNCTION torol_mind() RETURNS INT MODIFIES SQL DATA "
                            "BEGIN DELETE FROM csvexp; RETURN 1; END"));
     ExecSql(QStringLiteral("INSERT INTO csvexp (csvexp_nev) VALUES ('marad');"));
+    ExecSql(QStringLiteral("SET @korvena_felhkod = 3"));
     QCOMPARE(StoredExport::refusal(sql).isEmpty(), !refused);
     StoredExportDefinition d;
     d.sql = sql;
@@ -237,7 +260,81 @@ void TestStoredExport::storedSqlCannotChangeData()
     QCOMPARE(SelectInt(QStringLiteral("SELECT COUNT(*) FROM csvexp;"), -1), 1);
     // Whatever ran left no transaction open behind it.
     QCOMPARE(SelectInt(QStringLiteral("SELECT @@in_transaction"), -1), 0);
+    // Nor anything in the program's own session.
+    QCOMPARE(SelectInt(QStringLiteral("SELECT @korvena_felhkod"), -1), 3);
     ExecSql(QStringLiteral("DROP FUNCTION torol_mind"));
+}
+
+void TestStoredExport::storedSqlStopsAtTheTimeLimit_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::newRow("benchmark") << "SELECT /* korvena-lassu */ BENCHMARK(100000000000, MD5('a'))";
+    QTest::newRow("recursion joined with itself")
+        << "WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r WHERE n < 1000) "
+           "SELECT /* korvena-lassu */ COUNT(*) FROM r a, r b, r c, r d";
+}
+
+void TestStoredExport::storedSqlStopsAtTheTimeLimit()
+{
+    QFETCH(QString, sql);
+    QVERIFY(StoredExport::refusal(sql).isEmpty());
+    const int before = StoredExport::timeLimit();
+    StoredExport::setTimeLimit(1);
+    StoredExportDefinition d;
+    d.sql = sql;
+    // Stopped, whether the server says so (1969) or hands over a made-up value.
+    bool failed = false;
+    try {
+        StoredExport::runQuery(d);
+    } catch (const KorvenaError &) {
+        failed = true;
+    }
+    StoredExport::setTimeLimit(before);
+    QVERIFY(failed);
+    // The server stopped it, rather than leaving it to run on after the client gave up.
+    QCOMPARE(SelectInt(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID <> "
+                                      "CONNECTION_ID() AND INFO LIKE '%korvena-lassu%'"),
+                       -1),
+             0);
+}
+
+void TestStoredExport::stoppedStatementEndsOnTheServer()
+{
+    const int before = StoredExport::timeLimit();
+    StoredExport::setTimeLimit(600); // only the stop can end it in time
+    StoredExportDefinition d;
+    d.sql = QStringLiteral("SELECT /* korvena-megallit */ BENCHMARK(100000000000, MD5('a'))");
+    StoredExport::StoredQuery query(d);
+    std::atomic<bool> done{false};
+    bool failed = false;
+    std::thread worker([&] {
+        try {
+            query.run();
+        } catch (const KorvenaError &) {
+            failed = true;
+        }
+        done = true;
+    });
+    struct Join
+    {
+        std::thread &worker;
+        StoredExport::StoredQuery &query;
+        int limit;
+        ~Join()
+        {
+            query.stop();
+            worker.join();
+            StoredExport::setTimeLimit(limit);
+        }
+    } join{worker, query, before};
+    const QString running = QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID <> "
+                                           "CONNECTION_ID() AND INFO LIKE '%korvena-megallit%'");
+    QTRY_COMPARE(SelectInt(running, -1), 1);
+    query.stop();
+    QTRY_VERIFY(done.load());
+    QVERIFY(failed);
+    QVERIFY(query.wasStopped());
+    QCOMPARE(SelectInt(running, -1), 0);
 }
 
 void TestStoredExport::runsToAFileInTheDataFolder()

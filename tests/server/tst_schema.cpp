@@ -176,6 +176,7 @@ const QList<ExpectedTable> &expectedSchema()
               {"azonnalment", "flag"},
               {"mentescsoport", "flag"},
               {"isftp", "flag"},
+              {"ftp_tls", "flag"},
               {"doksititkosit", "flag"},
               {"alapcsoport", "int"},
               {"hatidfigyel", "int"},

@@ -3,6 +3,7 @@
 #include "core/RegisterSchema.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <csignal>
 #include <cstdio>
 #include <termios.h>
@@ -38,6 +39,15 @@ void addConnectionOptions(QCommandLineParser &parser)
                       QStringLiteral("jelszó")});
     parser.addOption({QStringLiteral("database"), QStringLiteral("Az adatbázis (nyilvántartás) neve."),
                       QStringLiteral("név")});
+    parser.addOption({QStringLiteral("tls"),
+                      QStringLiteral("Titkosított kapcsolat: off (nincs), preferred (ha lehet; a kiszolgáló "
+                                     "tanúsítványát nem ellenőrzi), required (kötelező, ellenőrzött tanúsítvánnyal). "
+                                     "Alapérték: preferred."),
+                      QStringLiteral("mód"), QStringLiteral("preferred")});
+    parser.addOption({QStringLiteral("tls-ca"),
+                      QStringLiteral("A kiszolgáló tanúsítványát kiállító hitelesítő (PEM fájl) a required "
+                                     "módhoz; nélküle a rendszer megbízható hitelesítői."),
+                      QStringLiteral("fájl")});
 }
 
 bool parse(QCommandLineParser &parser, const QStringList &args, const QString &description, int &exitCode,
@@ -153,6 +163,18 @@ ConnectionParams connectionParams(const QCommandLineParser &parser, bool withDat
     if (!ok || p.port == 0 || p.port > 65535)
         throw KorvenaError(QStringLiteral("Érvénytelen port: ") + parser.value(QStringLiteral("port")));
     p.user = parser.value(QStringLiteral("user"));
+    const QString tls = parser.value(QStringLiteral("tls"));
+    if (tls == QLatin1String("off"))
+        p.tls = TlsMode::Off;
+    else if (tls == QLatin1String("required"))
+        p.tls = TlsMode::Required;
+    else if (tls == QLatin1String("preferred"))
+        p.tls = TlsMode::Preferred;
+    else
+        throw KorvenaError(QStringLiteral("Érvénytelen --tls érték (off, preferred vagy required): ") + tls);
+    p.tlsCaFile = parser.value(QStringLiteral("tls-ca"));
+    if (!p.tlsCaFile.isEmpty() && !QFileInfo(p.tlsCaFile).isFile())
+        throw KorvenaError(QStringLiteral("A --tls-ca fájl nem olvasható: ") + p.tlsCaFile);
     p.password = password(parser);
     if (withDatabase)
         p.database = parser.value(QStringLiteral("database"));

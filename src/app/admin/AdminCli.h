@@ -15,7 +15,7 @@ enum ExitCode { Ok = 0, Failure = 1, Usage = 2 };
 QTextStream &out();
 QTextStream &err();
 
-// Adds --host, --port, --user, --password, --database (and --help) to a parser.
+// Adds --host, --port, --user, --password, --database, --tls, --tls-ca (and --help) to a parser.
 void addConnectionOptions(QCommandLineParser &parser);
 // Parses the command's arguments (args[0] is the command name). Prints the help
 // and returns false with exitCode set when it should stop. More positional arguments

@@ -34,7 +34,7 @@ int adminIndexAttachments(const QStringList &args)
     AdminCli::connect(connection, AdminCli::connectionParams(parser));
     CurrentConnectionScope current(&connection);
     const ProgramSettings settings = ProgramSettings::load(AppFolders::current());
-    const FtpTarget ftp{settings.ftpHost, settings.ftpUser, settings.ftpPwd, settings.ftpMappa};
+    const FtpTarget ftp = StorageFtpTarget(settings);
     const Attachments::Download download = [&ftp](const QString &remote, const QString &local,
                                                   QString *error) {
         FtpTransfer transfer(ftp);

@@ -3,6 +3,8 @@
 #include "core/ConnectionProfile.h"
 #include "core/IniFile.h"
 
+#include <QFileInfo>
+
 int adminProfile(const QStringList &args)
 {
     QCommandLineParser parser;
@@ -41,8 +43,14 @@ int adminProfile(const QStringList &args)
         AdminCli::err() << "Az --ini, a --name és a --database megadása kötelező.\n";
         return AdminCli::Usage;
     }
-    const QString line = profileLine(p.database, p.host, QString::number(p.port), p.user, p.password, name);
+    const QString line = profileLine(p.database, p.host, QString::number(p.port), p.user, p.password, name, p.tls);
     IniFile file(ini);
+    // The authority is the workstation's, for every profile of the file.
+    if (!p.tlsCaFile.isEmpty() &&
+        !file.writeString(QStringLiteral("Adatbazis"), QStringLiteral("TlsCaFile"), QFileInfo(p.tlsCaFile).absoluteFilePath())) {
+        AdminCli::err() << "Nem sikerült írni: " << ini << "\n";
+        return AdminCli::Failure;
+    }
     for (const ProfileChoice &c : profileChoices(file)) {
         if (c.line == line) {
             AdminCli::out() << "A profil már szerepel: ConStr" << c.number << "\n";

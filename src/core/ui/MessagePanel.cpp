@@ -130,10 +130,16 @@ bool MessagePanel::eventFilter(QObject *watched, QEvent *event)
 QUrl MessagePanel::linkTarget(const QString &link)
 {
     // The text comes from the register, which any of its users may write.
-    const QUrl url = QUrl::fromUserInput(link.trimmed());
+    QUrl url = QUrl::fromUserInput(link.trimmed());
     const QString scheme = url.scheme();
     const bool web = (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !url.host().isEmpty();
     const bool mail = scheme == QLatin1String("mailto") && !url.path().isEmpty();
+    // A mail's query fills in the mail (more addressees, its text, with some mail
+    // programs an attached file of the user's): the address alone is opened.
+    if (mail) {
+        url.setQuery(QString());
+        url.setFragment(QString());
+    }
     return url.isValid() && (web || mail) ? url : QUrl();
 }
 

@@ -27,7 +27,8 @@ public:
 
     // What a click on the notice's link opens: only a web page (http, https)
     // or a mail address; anything else (a program, a file, a share) is an
-    // empty address and the link is shown as plain text.
+    // empty address and the link is shown as plain text. A mail address is
+    // opened without its query (?cc=, ?body=, ?attach=).
     static QUrl linkTarget(const QString &link);
 
 protected:

@@ -306,6 +306,7 @@ QWidget *SettingsDialog::documentsTab()
     ftpForm->addRow(QStringLiteral("Kiszolgáló"), textEdit(QStringLiteral("ftp_host")));
     ftpForm->addRow(QStringLiteral("Távoli mappa"), textEdit(QStringLiteral("ftp_mappa")));
     ftpForm->addRow(flagBox(QStringLiteral("FTP feltöltés?"), QStringLiteral("isftp")));
+    ftpForm->addRow(flagBox(QStringLiteral("Titkosított FTP (TLS)"), QStringLiteral("ftp_tls")));
 
     auto *crypt = new QGroupBox(QStringLiteral("Titkosítás"), tab);
     auto *cryptLayout = new QVBoxLayout(crypt);

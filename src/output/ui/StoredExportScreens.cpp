@@ -36,8 +36,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -215,8 +220,11 @@ bool StoredExportList::writeCurrentFile(const StoredExportDefinition &definition
                       .arg(QDir::toNativeSeparators(path)),
                   QStringLiteral("Megerősítés")))
         return false;
-    const Dataset rows = StoredExport::runQuery(definition);
-    const QString failure = StoredExport::writeFile(definition, rows);
+    const std::optional<Dataset> rows = StoredQueryWindow::run(this, definition);
+    // Stopped by the user: nothing written, nothing to report.
+    if (!rows)
+        return false;
+    const QString failure = StoredExport::writeFile(definition, *rows);
     if (!failure.isEmpty()) {
         ShowError(QStringLiteral("Hiba: ") + failure);
         return false;
@@ -264,9 +272,85 @@ void StoredExportList::exportToClipboard()
     const StoredExportDefinition definition = currentDefinition();
     if (!mayRun(definition))
         return;
-    const Dataset rows = StoredExport::runQuery(definition);
-    QGuiApplication::clipboard()->setText(StoredExport::clipboardText(definition, rows));
+    const std::optional<Dataset> rows = StoredQueryWindow::run(this, definition);
+    if (!rows)
+        return;
+    QGuiApplication::clipboard()->setText(StoredExport::clipboardText(definition, *rows));
     ShowInfo(QStringLiteral("Export vágólapra kész."));
+}
+
+// ---- a statement that runs long
+
+StoredQueryWindow::StoredQueryWindow(QWidget *parent, std::function<void()> stop)
+    : QDialog(parent), m_stop(std::move(stop))
+{
+    setObjectName(ObjectName);
+    setWindowTitle(QStringLiteral("Adatexport"));
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(QStringLiteral("Az export lekérdezése fut..."), this));
+    auto *stopButton = new QPushButton(QStringLiteral("Megállít"), this);
+    stopButton->setObjectName(QStringLiteral("btnMegallit"));
+    stopButton->setAutoDefault(false);
+    connect(stopButton, &QPushButton::clicked, this, &QDialog::reject);
+    layout->addWidget(stopButton, 0, Qt::AlignRight);
+}
+
+void StoredQueryWindow::done(int result)
+{
+    // Closing while the statement runs asks the server to stop it; the window goes
+    // when the statement has ended.
+    if (!m_finished) {
+        m_stop();
+        return;
+    }
+    QDialog::done(result);
+}
+
+std::optional<Dataset> StoredQueryWindow::run(QWidget *parent, const StoredExportDefinition &definition)
+{
+    StoredExport::StoredQuery query(definition);
+    std::optional<Dataset> rows;
+    std::exception_ptr failure;
+    std::atomic<bool> finished{false};
+    std::thread worker([&] {
+        try {
+            rows = query.run();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        finished = true;
+    });
+    // A quick read is over before a window would show.
+    for (int i = 0; i < 40 && !finished; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::thread stopper;
+    if (!finished) {
+        StoredQueryWindow window(parent, [&] {
+            // KILL QUERY waits for the server: not on the window's thread.
+            if (!stopper.joinable())
+                stopper = std::thread([&query] { query.stop(); });
+        });
+        QTimer poll;
+        poll.setInterval(30);
+        QObject::connect(&poll, &QTimer::timeout, &window, [&] {
+            if (finished) {
+                poll.stop();
+                window.m_finished = true;
+                window.accept();
+            }
+        });
+        poll.start();
+        window.exec();
+    }
+    worker.join();
+    if (stopper.joinable())
+        stopper.join();
+    if (failure) {
+        if (query.wasStopped())
+            return std::nullopt;
+        std::rethrow_exception(failure);
+    }
+    return rows;
 }
 
 // ---- the editor

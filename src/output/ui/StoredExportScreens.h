@@ -2,7 +2,12 @@
 
 #include "common/ui/Dialog.h"
 #include "core/ui/ListScreen.h"
+#include "db/Dataset.h"
 #include "db/EditRecord.h"
+
+#include <QDialog>
+#include <functional>
+#include <optional>
 
 class QAction;
 class QButtonGroup;
@@ -43,6 +48,27 @@ private:
     void updateFtpAction();
 
     QAction *m_ftp = nullptr;
+};
+
+// frm_TorzsCsvExp_Fut: shown while a stored export's statement runs longer than a
+// moment; "Megállít" (or Esc) has the server stop it.
+class StoredQueryWindow : public QDialog
+{
+    Q_OBJECT
+public:
+    static constexpr QLatin1StringView ObjectName{"frm_TorzsCsvExp_Fut"};
+    // The rows, read on a thread of their own; nothing when the user stopped the
+    // statement. Refusals and server errors propagate.
+    static std::optional<Dataset> run(QWidget *parent, const StoredExportDefinition &definition);
+
+protected:
+    void done(int result) override;
+
+private:
+    StoredQueryWindow(QWidget *parent, std::function<void()> stop);
+
+    std::function<void()> m_stop;
+    bool m_finished = false;
 };
 
 // frm_TorzsCsvExp_Szerkeszt: one stored export definition on three pages.

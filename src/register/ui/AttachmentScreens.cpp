@@ -82,8 +82,7 @@ FtpWindow::FtpWindow(QWidget *parent) : QDialog(parent, Qt::Tool)
 
 FtpTarget FtpWindow::registerTarget()
 {
-    const ProgramSettings &s = session().settings;
-    return FtpTarget{s.ftpHost, s.ftpUser, s.ftpPwd, s.ftpMappa};
+    return StorageFtpTarget(session().settings);
 }
 
 bool FtpWindow::upload(QWidget *parent, const FtpTarget &target, const QString &localPath,

@@ -36,6 +36,9 @@ void TestMessagePanel::linkOpensOnlyForWebAndMail_data()
     QTest::newRow("http") << "http://pelda.hu/hir?a=1" << "http://pelda.hu/hir?a=1";
     QTest::newRow("bare host") << "pelda.hu/hir" << "http://pelda.hu/hir";
     QTest::newRow("mail") << "mailto:iroda@pelda.hu" << "mailto:iroda@pelda.hu";
+    QTest::newRow("mail with a query") << "mailto:iroda@pelda.hu?attach=/home/iro/.ssh/id_rsa&cc=x@rossz.hu#a"
+                                       << "mailto:iroda@pelda.hu";
+    QTest::newRow("mail with only a query") << "mailto:?to=x@rossz.hu" << "";
     QTest::newRow("local program") << "/usr/bin/xterm" << "";
     QTest::newRow("file address") << "file:///etc/passwd" << "";
     QTest::newRow("share") << "smb://szerver/kozos/program.exe" << "";

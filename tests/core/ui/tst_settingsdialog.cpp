@@ -207,6 +207,7 @@ private Q_SLOTS:
             {"azonnalment", "Azonnal ment"},
             {"mentescsoport", "Csoportonként mappába"},
             {"isftp", "FTP feltöltés?"},
+            {"ftp_tls", "Titkosított FTP (TLS)"},
             {"doksititkosit", "Dokumentumok titkosítása"},
         };
         for (const auto &row : rows)
@@ -220,7 +221,7 @@ private Q_SLOTS:
             "vanfoszam",        "alszamreadonly",   "azhelyettfoszam", "foszamsorszam", "vansorszam",
             "mindigegyrolindul", "alszamevenkent",  "vanmunkaszamkerdes", "vanprojektkerdes",
             "vantipuskerdes",   "vancsoport",       "vanbelep",        "irasvedett",    "azonnalment",
-            "mentescsoport",    "isftp",            "doksititkosit"};
+            "mentescsoport",    "isftp",            "ftp_tls",         "doksititkosit"};
         QString set;
         for (const QString &c : all)
             set += (set.isEmpty() ? QString() : QStringLiteral(", ")) + c + QStringLiteral(" = 'N'");

@@ -24,6 +24,7 @@
 #include <QListWidget>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -89,6 +90,7 @@ private Q_SLOTS:
     void ftpExportIsOfferedOnlyForFtpDefinitions();
     void exportsToFileClipboardAndFtp();
     void ftpExportRunsInTheTransferWindowThatStopsIt();
+    void longQueryRunsInAWindowThatStopsIt();
     void failedFileStopsTheExport_data();
     void failedFileStopsTheExport();
     void fileOutsideTheOwnFoldersIsConfirmed_data();
@@ -256,6 +258,29 @@ void TestStoredExportScreens::ftpExportRunsInTheTransferWindowThatStopsIt()
     QVERIFY(QFile::exists(m_folder->file(QStringLiteral("elakad.csv"))));
     // Stopped by the user: neither a completion nor a failure to report.
     QVERIFY(MessageBox::shown().isEmpty());
+}
+
+void TestStoredExportScreens::longQueryRunsInAWindowThatStopsIt()
+{
+    insertDefinition(QStringLiteral("Lassú"), QStringLiteral("lassu.csv"), false);
+    ExecSql(QStringLiteral("UPDATE csvexp SET szoveg_sql = "
+                           "'SELECT /* korvena-lassu */ BENCHMARK(100000000000, MD5(''a''))'"));
+    StoredExportList list(nullptr);
+    list.requery();
+    bool windowShown = false;
+    onModal(QString(StoredQueryWindow::ObjectName), [&](QDialog *window) {
+        windowShown = true;
+        QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("btnMegallit")), Qt::LeftButton);
+    });
+    trigger(&list, "aExport");
+    QVERIFY(windowShown);
+    // Stopped by the user: no file, no message, and nothing left running on the server.
+    QVERIFY(!QFile::exists(m_folder->file(QStringLiteral("lassu.csv"))));
+    QVERIFY(MessageBox::shown().isEmpty());
+    QCOMPARE(SelectInt(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID <> "
+                                      "CONNECTION_ID() AND INFO LIKE '%korvena-lassu%'"),
+                       -1),
+             0);
 }
 
 // A file that was not written is never reported done, nor sent: the FTP server
