@@ -2,11 +2,28 @@
 
 #include <QAbstractItemModel>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QPointer>
 #include <QTableView>
+#include <algorithm>
 
-void FitGridColumns(QTableView *grid, const QHash<int, int> &designed, int contentLimit)
+int GridTitleWidth(const QTableView *grid, int column)
+{
+    const QHeaderView *header = grid->horizontalHeader();
+    int width = header->sectionSizeHint(column);
+    // Titles of the current item's sections are painted bold: they need that room too.
+    if (header->highlightSections()) {
+        const QString title = grid->model()->headerData(column, Qt::Horizontal).toString();
+        QFont bold = header->font();
+        bold.setBold(true);
+        width += qMax(0, QFontMetrics(bold).horizontalAdvance(title) -
+                             QFontMetrics(header->font()).horizontalAdvance(title));
+    }
+    return width;
+}
+
+void FitGridColumns(QTableView *grid, const QHash<int, int> &designed)
 {
     QAbstractItemModel *model = grid->model();
     if (!model)
@@ -21,55 +38,56 @@ void FitGridColumns(QTableView *grid, const QHash<int, int> &designed, int conte
     if (shown.isEmpty())
         return;
     const int available = grid->viewport()->width();
-    const int limit = contentLimit > 0 ? contentLimit : qMax(200, available / 2);
     const int n = int(shown.size());
 
     // sizeHintForColumn is protected in QTableView, public in its base.
     const QAbstractItemView *view = grid;
-    QList<int> title(n), content(n), need(n), capped(n), width(n);
-    qint64 titles = 0, needs = 0, cappedNeeds = 0;
+    QList<int> title(n), need(n), width(n);
+    qint64 titles = 0, needs = 0;
     for (int i = 0; i < n; ++i) {
-        const int c = shown[i];
-        title[i] = header->sectionSizeHint(c);
-        content[i] = view->sizeHintForColumn(c);
-        need[i] = qMax(title[i], content[i]);
-        capped[i] = qMax(title[i], qMin(content[i], limit));
+        title[i] = GridTitleWidth(grid, shown[i]);
+        need[i] = qMax(title[i], view->sizeHintForColumn(shown[i]));
         titles += title[i];
         needs += need[i];
-        cappedNeeds += capped[i];
     }
-    // Hands out room over the columns in proportion to what each still wants.
-    auto share = [&](const QList<int> &wants, qint64 room) {
-        qint64 wanted = 0;
-        for (int i = 0; i < n; ++i)
-            wanted += qMax(0, wants[i] - width[i]);
-        for (int i = 0; i < n && wanted > 0; ++i) {
-            const int more = qMax(0, wants[i] - width[i]);
-            width[i] += wanted <= room ? more : int(qint64(more) * room / wanted);
-        }
-    };
     auto restToLast = [&] {
-        int used = 0;
+        qint64 used = 0;
         for (int w : std::as_const(width))
             used += w;
-        width[n - 1] += qMax(0, available - used);
+        width[n - 1] += int(qMax<qint64>(0, available - used));
     };
 
     if (needs <= available) {
+        // Room for everything: then for the design, then the last column takes the rest.
         width = need;
-        QList<int> designedWidths(n);
+        qint64 wanted = 0;
         for (int i = 0; i < n; ++i)
-            designedWidths[i] = designed.value(shown[i]);
-        share(designedWidths, available - needs);
-        restToLast();
-    } else if (cappedNeeds <= available) {
-        // A long column is held back only as far as the others need it to be.
-        width = capped;
-        share(need, available - cappedNeeds);
+            wanted += qMax(0, designed.value(shown[i]) - need[i]);
+        const qint64 extra = available - needs;
+        for (int i = 0; i < n && wanted > 0; ++i) {
+            const int more = qMax(0, designed.value(shown[i]) - need[i]);
+            width[i] += wanted <= extra ? more : int(qint64(more) * extra / wanted);
+        }
         restToLast();
     } else if (titles < available) {
-        width = title;
-        share(capped, available - titles);
+        // The widest contents give way first: every column is held to at most the same
+        // cut, the largest one that lets them all fit, so short columns stay whole.
+        auto fitted = [&](int cut) {
+            qint64 sum = 0;
+            for (int i = 0; i < n; ++i)
+                sum += qMin(need[i], qMax(title[i], cut));
+            return sum;
+        };
+        int low = 0, high = *std::max_element(need.cbegin(), need.cend());
+        while (low < high) {
+            const int mid = (low + high + 1) / 2;
+            if (fitted(mid) <= available)
+                low = mid;
+            else
+                high = mid - 1;
+        }
+        for (int i = 0; i < n; ++i)
+            width[i] = qMin(need[i], qMax(title[i], low));
         restToLast();
     } else {
         width = title;
@@ -83,8 +101,8 @@ namespace {
 class GridFitter : public QObject
 {
 public:
-    GridFitter(QTableView *grid, const QHash<int, int> &designed, int limit)
-        : QObject(grid), m_grid(grid), m_designed(designed), m_limit(limit)
+    GridFitter(QTableView *grid, const QHash<int, int> &designed)
+        : QObject(grid), m_grid(grid), m_designed(designed)
     {
         grid->viewport()->installEventFilter(this);
         grid->horizontalHeader()->setStretchLastSection(false);
@@ -105,12 +123,8 @@ protected:
     }
 
 public:
-    void fit() { FitGridColumns(m_grid, m_designed, m_limit); }
-    void setDesign(const QHash<int, int> &designed, int limit)
-    {
-        m_designed = designed;
-        m_limit = limit;
-    }
+    void fit() { FitGridColumns(m_grid, m_designed); }
+    void setDesign(const QHash<int, int> &designed) { m_designed = designed; }
 
 private:
     void later()
@@ -147,19 +161,18 @@ private:
     QTableView *m_grid;
     QPointer<QAbstractItemModel> m_model;
     QHash<int, int> m_designed;
-    int m_limit;
     bool m_pending = false;
 };
 
 } // namespace
 
-void KeepGridColumnsFitted(QTableView *grid, const QHash<int, int> &designed, int contentLimit)
+void KeepGridColumnsFitted(QTableView *grid, const QHash<int, int> &designed)
 {
     for (QObject *child : grid->children())
         if (auto *fitter = dynamic_cast<GridFitter *>(child)) {
-            fitter->setDesign(designed, contentLimit);
+            fitter->setDesign(designed);
             fitter->fit();
             return;
         }
-    new GridFitter(grid, designed, contentLimit);
+    new GridFitter(grid, designed);
 }
