@@ -280,7 +280,7 @@ QWidget *DocumentEditor::buildDataPage()
         const PickerRow &c = clients[i];
         *c.box = nameBox();
         (*c.box)->setObjectName(QLatin1String(c.name));
-        const QString caption = QLatin1String(c.caption);
+        const QString caption = QString::fromUtf8(c.caption);
         QToolButton *b = pictureButton(QStringLiteral("btn_") + QLatin1String(c.name), caption);
         QLabel *l = label(caption, *c.box);
         tag(c.tag, {l, *c.box, b});
