@@ -14,7 +14,9 @@
 #include "masterdata/ui/UserList.h"
 #include "output/ui/SqlConsole.h"
 #include "register/DocumentEdit.h"
+#include "register/ui/AttachmentsPage.h"
 #include "register/ui/DocumentEditor.h"
+#include "register/ui/EditorHooks.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -60,8 +62,14 @@ QStringList cutShortInGrid(QTableView *grid)
     QStyle *style = grid->style();
     const int cellMargin = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
     const int rows = qMin(model->rowCount(), grid->viewport()->height() / qMax(1, grid->rowHeight(0)) + 1);
-    // The header's own measure: its font, margins and the room of a sort mark.
-    auto titleWidth = [&](int c) { return header->sectionSizeHint(c); };
+    // The header's own measure (font, margins, a sort mark), and bold where it highlights.
+    auto titleWidth = [&](int c) {
+        const QString title = model->headerData(c, Qt::Horizontal).toString();
+        QFont bold = header->font();
+        bold.setBold(true);
+        const int boldExtra = textWidth(bold, title) - textWidth(header->font(), title);
+        return header->sectionSizeHint(c) + (header->highlightSections() ? qMax(0, boldExtra) : 0);
+    };
     auto cellWidth = [&](const QModelIndex &cell) {
         int w = textWidth(grid->font(), cell.data().toString()) + cellMargin;
         if (!cell.data(Qt::DecorationRole).isNull())
@@ -141,9 +149,19 @@ QStringList clippedCaptions(QWidget *window)
     return found;
 }
 
+// UTF-8 read as Latin-1 ("KitÅ‘l" for "Kitől").
+QStringList garbledCaptions(QWidget *window)
+{
+    QStringList found;
+    for (QLabel *label : window->findChildren<QLabel *>())
+        if (shownIn(label, window) && (label->text().contains(QChar(0xC3)) || label->text().contains(QChar(0xC5))))
+            found << QStringLiteral("garbled label \"%1\"").arg(label->text());
+    return found;
+}
+
 QStringList unreadable(QWidget *window)
 {
-    QStringList found = clippedCaptions(window);
+    QStringList found = clippedCaptions(window) + garbledCaptions(window);
     for (QTableView *grid : window->findChildren<QTableView *>())
         if (shownIn(grid, window))
             for (const QString &s : cutShortInGrid(grid))
@@ -189,6 +207,11 @@ private Q_SLOTS:
                                    "'2024-05-02', 0, 1, 'N')")
                         .arg(i + 1));
         MessageBox::setRecording(true);
+        // The program's wiring gives the editor its attachments page.
+        editorHooks().attachmentsPage = [](QWidget *parent, qint64 document, std::function<int()> group,
+                                           bool readOnly) -> QWidget * {
+            return new AttachmentsPage(parent, document, std::move(group), readOnly);
+        };
     }
     void init()
     {
@@ -209,8 +232,11 @@ private Q_SLOTS:
             console->runEditor();
             return Screen(console);
         });
-        QTest::newRow("frm_Felhasznalo")
-            << ScreenFactory([] { return Screen(new UserList(nullptr, false)); });
+        QTest::newRow("frm_Felhasznalo") << ScreenFactory([] {
+            auto *list = new UserList(nullptr, false);
+            list->openAt(2);
+            return Screen(list);
+        });
         QTest::newRow("frm_Adatbazisok")
             << ScreenFactory([] { return Screen(new DatabaseListDialog(nullptr)); });
         QTest::newRow("frm_Szerkeszt")
