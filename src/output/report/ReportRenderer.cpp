@@ -257,6 +257,29 @@ QString ReportRenderer::elementText(const ReportElement &e, int row) const
     }
 }
 
+const QStringList &ReportRenderer::lines(const QString &text, const QFont &font, double widthMm) const
+{
+    // Lists repeat their clients' names: each is wrapped once. Bounded for lists of unique ones.
+    QString key = font.key();
+    key += QChar(1) + QString::number(widthMm) + QChar(1) + text;
+    auto it = m_lines.constFind(key);
+    if (it == m_lines.constEnd()) {
+        if (m_lines.size() >= 20000)
+            m_lines.clear();
+        it = m_lines.insert(key, wrapLines(text, font, widthMm));
+    }
+    return *it;
+}
+
+double ReportRenderer::lineStep(const QFont &font) const
+{
+    const QString key = font.key();
+    auto it = m_lineHeights.constFind(key);
+    if (it == m_lineHeights.constEnd())
+        it = m_lineHeights.insert(key, lineHeight(font));
+    return *it;
+}
+
 ReportBand ReportRenderer::grown(const ReportBand &band, int row) const
 {
     struct Growth
@@ -273,9 +296,9 @@ ReportBand ReportRenderer::grown(const ReportBand &band, int row) const
         const QString text = elementText(e, row);
         if (text.isEmpty())
             continue;
-        const double line = lineHeight(e.font);
+        const double line = lineStep(e.font);
         const double box = e.rect.height() > 0 ? e.rect.height() : line;
-        const double needed = wrapLines(text, e.font, e.rect.width()).size() * line;
+        const double needed = lines(text, e.font, e.rect.width()).size() * line;
         if (needed > box + Eps)
             growths.append({i, e.rect.top() + box, needed - box});
     }
@@ -395,13 +418,13 @@ void ReportRenderer::paintElement(QPainter &painter, const ReportElement &e, con
     if (e.wordWrap && !e.autoSize) {
         // The lines that fit the box; a text longer than that ends its last line in "…",
         // so no line is ever cut through.
-        const QStringList lines = wrapLines(text, e.font, r.width());
-        const double step = lineHeight(e.font);
+        const QStringList &wrapped = lines(text, e.font, r.width());
+        const double step = lineStep(e.font);
         const int fit = qMax(1, int((r.height() + Eps) / step));
-        for (int i = 0; i < qMin(fit, int(lines.size())); ++i) {
-            QString line = lines[i];
-            if (i == fit - 1 && lines.size() > fit)
-                line = fm.elidedText(lines.mid(i).join(QLatin1Char(' ')), Qt::ElideRight, r.width() * k);
+        for (int i = 0; i < qMin(fit, int(wrapped.size())); ++i) {
+            QString line = wrapped[i];
+            if (i == fit - 1 && wrapped.size() > fit)
+                line = fm.elidedText(wrapped.mid(i).join(QLatin1Char(' ')), Qt::ElideRight, r.width() * k);
             painter.drawText(QRectF(r.left() * k, (r.top() + i * step) * k, r.width() * k, step * k), flags,
                              line);
         }

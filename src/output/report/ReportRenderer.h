@@ -48,6 +48,8 @@ private:
     // The detail band of a row as printed: a wrapped cell that needs more lines than its
     // box holds makes the row taller.
     ReportBand grown(const ReportBand &band, int row) const;
+    const QStringList &lines(const QString &text, const QFont &font, double widthMm) const;
+    double lineStep(const QFont &font) const;
     int rowsPerColumn() const;
     void paintBand(QPainter &painter, ReportBand &band, const QPointF &origin, double width, int row);
     void paintElement(QPainter &painter, const ReportElement &e, const QPointF &origin, double width,
@@ -67,4 +69,6 @@ private:
     mutable QHash<QString, int> m_dataColumns;
     mutable QHash<QString, int> m_letterheadColumns;
     QHash<QString, QList<QRectF>> m_bars;
+    mutable QHash<QString, QStringList> m_lines;
+    mutable QHash<QString, double> m_lineHeights;
 };
