@@ -7,6 +7,7 @@
 #include "db/DbHelpers.h"
 
 #include <QFile>
+#include <QHash>
 #include <filesystem>
 #include <system_error>
 
@@ -176,6 +177,45 @@ QStringList ensureGroupFolders(const ProgramSettings &settings)
     return errors;
 }
 
+namespace {
+
+const QHash<QString, QString> &fixedLabels()
+{
+    static const QHash<QString, QString> labels = {
+        {QStringLiteral("az1"), QStringLiteral("Főszám")},
+        {QStringLiteral("az2"), QStringLiteral("Alszám")},
+        {QStringLiteral("xtargy"), QStringLiteral("Tárgy")},
+        {QStringLiteral("ugyf_kitol_nev"), QStringLiteral("Kitől")},
+        {QStringLiteral("ugyf_kinek_nev"), QStringLiteral("Kinek")},
+        {QStringLiteral("ugyf_intezkedesre_nev"), QStringLiteral("Intézkedésre")},
+        {QStringLiteral("dat_erk"), QStringLiteral("Beérkezett")},
+        {QStringLiteral("dat_hatid"), QStringLiteral("Határidő")},
+        {QStringLiteral("dat_megorzes"), QStringLiteral("Megőrzés")},
+        {QStringLiteral("dat_figy"), QStringLiteral("Figy.dátum")},
+        {QStringLiteral("figy_szoveg"), QStringLiteral("Figyelmeztetés")},
+        {QStringLiteral("csoport_nev"), QStringLiteral("Csoport")},
+        {QStringLiteral("irany"), QStringLiteral("Irány")},
+        {QStringLiteral("irany_nev"), QStringLiteral("Irány")},
+        {QStringLiteral("filenev"), QStringLiteral("File név")},
+        {QStringLiteral("filenev2"), QStringLiteral("File név 2.")},
+        {QStringLiteral("filenev3"), QStringLiteral("File név 3")},
+        {QStringLiteral("origfilenev"), QStringLiteral("Eredeti file név")},
+        {QStringLiteral("origfilenev2"), QStringLiteral("Eredeti file név 2.")},
+        {QStringLiteral("origfilenev3"), QStringLiteral("Eredeti file név 3.")},
+        {QStringLiteral("kolcsonadva"), QStringLiteral("Kölcsönadva")},
+        {QStringLiteral("kolcsonadva_dat"), QStringLiteral("Kölcs.dátum")},
+        {QStringLiteral("kolcsonadva_kinek"), QStringLiteral("Kinek")},
+        {QStringLiteral("statusz"), QStringLiteral("Státusz")},
+        {QStringLiteral("kulcsszavak"), QStringLiteral("Kulcsszavak")},
+        {QStringLiteral("megjegyzes"), QStringLiteral("Megjegyzés")},
+        {QStringLiteral("foszamstr"), QStringLiteral("Főszám")},
+        {QStringLiteral("iktatoaz"), QStringLiteral("Sorszám")},
+    };
+    return labels;
+}
+
+} // namespace
+
 const QStringList &documentListColumns()
 {
     static const QStringList columns = {
@@ -227,4 +267,11 @@ const QStringList &documentListColumns()
         QStringLiteral("iktatoaz"),
     };
     return columns;
+}
+
+QString documentFieldLabel(QStringView field, const ProgramSettings &settings)
+{
+    if (const std::optional<QString> label = settings.columnLabel(field))
+        return *label;
+    return fixedLabels().value(field.toString().toLower());
 }

@@ -85,6 +85,9 @@ QString GroupStorageFolder(const ProgramSettings &settings, qint64 group);
 
 // The fields of the document list (vw_iktato), in the list's order.
 const QStringList &documentListColumns();
+// The display label of a list field: the settings' caption for the five
+// renamable ones, otherwise the list's own; empty for a field without one.
+QString documentFieldLabel(QStringView field, const ProgramSettings &settings);
 
 // A flag column counts as set only when it holds exactly 'I'.
 bool isFlagOn(const QString &value);

@@ -80,6 +80,14 @@ void DemoData::Impl::readState()
     }
 }
 
+// A newcomer should meet the editor as an office runs it, with every field to fill in;
+// a register whose fields someone has already chosen keeps its choice.
+void DemoData::Impl::showEveryField()
+{
+    c.exec(QStringLiteral("UPDATE beallit SET megjeleno_adatok = ") + SqlLiteral(QString(17, QLatin1Char('I'))) +
+           QStringLiteral(" WHERE TRIM(IFNULL(megjeleno_adatok, '')) = ''"));
+}
+
 void DemoData::Impl::transaction(const std::function<void()> &work)
 {
     c.exec(QStringLiteral("START TRANSACTION"));
@@ -105,6 +113,7 @@ void DemoData::Impl::addMasterData()
         addGroupsAndUsers();
         addClients();
         addLookups();
+        showEveryField();
     });
     if (progress)
         progress(QStringLiteral("Törzsadatok"), 1, 1);

@@ -193,6 +193,7 @@ struct DemoData::Impl
     void addGroupsAndUsers();
     void addClients();
     void addLookups();
+    void showEveryField();
     void addDocuments();
     void markFilelessAttachments(int firstFile);
     void addSampleFiles();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ProgramSettings.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -38,9 +40,6 @@ private:
     QStringList m_lines;
 };
 
-// The display label of a list field: the settings' caption for the five
-// renamable ones, otherwise the list's own; empty for a field without one.
-QString documentFieldLabel(QStringView field, const ProgramSettings &settings);
 // Gives every field of a list dataset its label (and dates their display form).
 void applyDocumentLabels(Dataset &data, const ProgramSettings &settings);
 

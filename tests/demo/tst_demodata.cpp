@@ -107,6 +107,8 @@ private Q_SLOTS:
         QTest::newRow("document deletion journal") << "SELECT COUNT(*) FROM iktnaplo WHERE szoveg IS NULL";
         QTest::newRow("reader without rights") << "SELECT COUNT(*) FROM felhasznalo WHERE canins = 'N'";
         QTest::newRow("organisation") << "SELECT COUNT(*) FROM vw_tulajdonos WHERE tulajdonos <> ''";
+        QTest::newRow("editor shows every field")
+            << "SELECT COUNT(*) FROM beallit WHERE megjeleno_adatok = 'IIIIIIIIIIIIIIIII'";
     }
     void registerShowsEveryKind()
     {

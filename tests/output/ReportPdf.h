@@ -33,6 +33,31 @@ inline QString text(const QString &pdf, int page = 0)
         .normalized(QString::NormalizationForm_KC);
 }
 
+struct Word
+{
+    QString text;
+    QRectF box; // points, from the page's top-left corner
+};
+
+// The words of a page with their boxes, as pdftotext places them.
+inline QList<Word> words(const QString &pdf, int page)
+{
+    const QString number = QString::number(page);
+    const QString xml = run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-f"), number,
+                                                          QStringLiteral("-l"), number, pdf, QStringLiteral("-")});
+    static const QRegularExpression re(QStringLiteral(
+        "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    QList<Word> out;
+    for (const QRegularExpressionMatch &m : re.globalMatch(xml)) {
+        const QPointF topLeft(m.captured(1).toDouble(), m.captured(2).toDouble());
+        const QPointF bottomRight(m.captured(3).toDouble(), m.captured(4).toDouble());
+        QString text = m.captured(5);
+        text.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+        out.append({text.normalized(QString::NormalizationForm_KC), QRectF(topLeft, bottomRight)});
+    }
+    return out;
+}
+
 inline QString info(const QString &pdf, const QString &key)
 {
     const QString out = run(QStringLiteral("pdfinfo"), {pdf});

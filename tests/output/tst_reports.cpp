@@ -4,6 +4,7 @@
 #include "db/UnitOfWork.h"
 #include "output/report/Ean8.h"
 #include "output/report/LabelSettings.h"
+#include "output/report/PageFrame.h"
 #include "output/report/ReportData.h"
 #include "output/report/ReportRenderer.h"
 #include "output/report/Reports.h"
@@ -173,6 +174,54 @@ private Q_SLOTS:
         }
         for (int i = 1; i <= 100; ++i)
             QCOMPARE(all.count(QStringLiteral("ID-%1").arg(i, 3, 10, QLatin1Char('0'))), 1);
+    }
+
+    // A sender that wraps to three lines makes its row taller: every word prints above
+    // the next row, the warning line moves below it, and its caption prints whole.
+    void wrappedCellsGrowTheirRow()
+    {
+        QList<Field> fields;
+        for (const char *name : {"iktatoaz", "xtargy", "ugyf_kitol_nev", "ugyf_kinek_nev", "figy_szoveg"})
+            fields.append(Field{QString::fromLatin1(name)});
+        Dataset rows(fields);
+        const QString sender = QStringLiteral("Hódmezővásárhely Katasztrófavédelmi Kirendeltség");
+        const QString addressee = QStringLiteral("Polgármesteri Hivatal Városüzemeltetési Iroda");
+        rows.appendRow({QStringLiteral("ID-1"), QStringLiteral("Árvízvédelmi gyakorlat"), sender, addressee,
+                        QStringLiteral("Visszahívni")});
+        rows.appendRow({QStringLiteral("ID-2"), QStringLiteral("Tárgy"), QStringLiteral("Kiss Péter"), QString(),
+                        QString()});
+        const QString pdf = pdfOf(m_dir, ListReport(QString()), rows, nullptr);
+        const QList<ReportPdf::Word> words = ReportPdf::words(pdf, 1);
+        auto box = [&](const QString &text) {
+            for (const ReportPdf::Word &w : words)
+                if (w.text == text)
+                    return w.box;
+            return QRectF();
+        };
+        const QRectF next = box(QStringLiteral("ID-2"));
+        QVERIFY(next.isValid());
+        QCOMPARE(ReportRenderer::wrapLines(sender, listFont(), 34.7).size(), 3);
+        for (const QString &word : QString(sender + QLatin1Char(' ') + addressee).split(QLatin1Char(' '))) {
+            const QRectF b = box(word);
+            QVERIFY2(b.isValid(), qPrintable(word + QStringLiteral(" is not printed")));
+            QVERIFY2(b.bottom() <= next.top(), qPrintable(word + QStringLiteral(" runs into the next row")));
+        }
+        const QRectF warning = box(QStringLiteral("Visszahívni"));
+        QVERIFY(warning.top() >= box(QStringLiteral("Kirendeltség")).bottom());
+        QVERIFY(warning.bottom() <= next.top());
+        QVERIFY(box(QStringLiteral("Figyelmeztetés")).isValid());
+    }
+
+    // A cell that does not wrap is shortened visibly where its box ends, never cut.
+    void longCellEndsInEllipsis()
+    {
+        Dataset rows(QList<Field>{Field{QStringLiteral("iktatoaz")}, Field{QStringLiteral("xtargy")}});
+        rows.appendRow({QStringLiteral("HIV-2024-000123/ELN/ALJ/TITK"), QStringLiteral("Tárgy")});
+        const QString text = squeezed(ReportPdf::text(pdfOf(m_dir, ListReport(QString()), rows, nullptr)));
+        // The reader's text is normalised: "…" comes back as three dots.
+        QVERIFY2(text.contains(QStringLiteral("HIV-2024-")) && text.contains(QStringLiteral("...")),
+                 qPrintable(text));
+        QVERIFY(!text.contains(QStringLiteral("ALJ/TITK")));
     }
 
     // The identifier's font and the warning line are decided row by row.

@@ -14,13 +14,35 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace {
+
+// Room for a real host or database name beside the long captions, in whatever font
+// size the dialog is given.
+class NameBox : public QLineEdit
+{
+public:
+    using QLineEdit::QLineEdit;
+    QSize sizeHint() const override
+    {
+        QSize size = QLineEdit::sizeHint();
+        size.setWidth(qMax(size.width(), fontMetrics().horizontalAdvance(QLatin1Char('x')) * 40));
+        return size;
+    }
+    QSize minimumSizeHint() const override
+    {
+        return QSize(sizeHint().width(), QLineEdit::minimumSizeHint().height());
+    }
+};
+
+} // namespace
+
 ConnectionSetupDialog::ConnectionSetupDialog(QWidget *parent)
     : Dialog(parent, ObjectName)
 {
     setWindowTitle(QStringLiteral("Adatbázis beállítás"));
     auto *form = new QFormLayout;
     auto field = [&](const QString &name, const QString &caption) {
-        auto *e = new QLineEdit(this);
+        auto *e = new NameBox(this);
         e->setObjectName(name);
         form->addRow(caption, e);
         return e;

@@ -3,6 +3,7 @@
 #include "common/Clock.h"
 #include "common/Numbers.h"
 #include "common/ui/FileDialog.h"
+#include "common/ui/GridColumns.h"
 #include "common/ui/MessageBox.h"
 #include "core/ConnectionProfile.h"
 #include "core/LocalConfig.h"
@@ -446,8 +447,10 @@ void DatabaseListDialog::fitColumns()
 {
     static constexpr int Shares[ColumnCount] = {30, 15, 15, 10, 15, 15};
     const int w = m_grid->width() - 44;
+    QHash<int, int> designed;
     for (int c = 0; c < ColumnCount; ++c)
-        m_grid->setColumnWidth(c, qMax(0, w * Shares[c] / 100));
+        designed.insert(c, qMax(0, w * Shares[c] / 100));
+    KeepGridColumnsFitted(m_grid, designed);
 }
 
 void DatabaseListDialog::resizeEvent(QResizeEvent *event)

@@ -3,6 +3,7 @@
 #include "db/DbHelpers.h"
 #include "common/LastAction.h"
 #include "common/SqlText.h"
+#include "common/ui/GridColumns.h"
 #include "common/ui/MessageBox.h"
 #include "core/Rights.h"
 #include "core/ui/ErrorHandler.h"
@@ -181,6 +182,7 @@ ListScreen::ListScreen(QWidget *parent, const QString &objectName) : Dialog(pare
     m_grid->horizontalHeader()->setSectionsClickable(true);
     m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
     m_grid->installEventFilter(this);
+    m_grid->viewport()->installEventFilter(this); // a scroll bar coming or going changes its width
     keepEnterKey(m_grid);
 
     m_model = new DatasetModel(this);
@@ -552,15 +554,16 @@ void ListScreen::applyColumns()
 
 void ListScreen::fitColumns()
 {
+    // The shares are the design; titles and contents that need more get it first.
     const Dataset &d = data();
     const int available = m_grid->width() - m_reservedWidth;
+    QHash<int, int> designed;
     for (const ListColumn &column : std::as_const(m_columns)) {
         const int c = d.fieldIndex(column.field);
-        if (c < 0)
-            continue;
-        const int width = column.fixedWidth > 0 ? column.fixedWidth : int(column.share * available);
-        m_grid->setColumnWidth(c, qMax(width, 8));
+        if (c >= 0)
+            designed.insert(c, column.fixedWidth > 0 ? column.fixedWidth : int(column.share * available));
     }
+    FitGridColumns(m_grid, designed);
 }
 
 void ListScreen::updateRowCount()
@@ -594,7 +597,7 @@ void ListScreen::resizeEvent(QResizeEvent *event)
 
 bool ListScreen::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_grid && event->type() == QEvent::Resize)
+    if (m_grid && (watched == m_grid || watched == m_grid->viewport()) && event->type() == QEvent::Resize)
         fitColumns();
     return Dialog::eventFilter(watched, event);
 }

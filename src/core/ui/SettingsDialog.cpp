@@ -14,6 +14,7 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -141,12 +142,25 @@ QLineEdit *SettingsDialog::textEdit(const QString &column)
 
 QComboBox *SettingsDialog::columnChoice(const QString &column)
 {
+    // The list's captions are shown, its field names stored; a caption two fields share
+    // (or a field without one) names the field too, so every choice can be told apart.
     auto *combo = new QComboBox(this);
     combo->setObjectName(column);
-    combo->setEditable(true);
-    combo->addItems(documentListColumns());
-    connect(combo, &QComboBox::currentTextChanged, this,
-            [this, column](const QString &text) { m_record.setValue(column, text); });
+    const ProgramSettings &settings = session().settings;
+    QHash<QString, int> uses;
+    for (const QString &field : documentListColumns())
+        ++uses[documentFieldLabel(field, settings)];
+    combo->addItem(QString(), QString());
+    for (const QString &field : documentListColumns()) {
+        const QString label = documentFieldLabel(field, settings);
+        const QString text = label.isEmpty()      ? field
+                             : uses[label] > 1 ? label + QStringLiteral(" (") + field + QLatin1Char(')')
+                                               : label;
+        combo->addItem(text, field);
+        combo->setItemData(combo->count() - 1, field, Qt::ToolTipRole);
+    }
+    connect(combo, &QComboBox::currentIndexChanged, this,
+            [this, combo, column] { m_record.setValue(column, combo->currentData().toString()); });
     m_columnChoices.append(combo);
     return combo;
 }
@@ -429,7 +443,14 @@ void SettingsDialog::loadRow()
     }
     for (QComboBox *combo : std::as_const(m_columnChoices)) {
         const QSignalBlocker blocker(combo);
-        combo->setEditText(m_record.value(combo->objectName()).toString());
+        // A name the list does not know stays as it is, shown as it is stored.
+        const QString field = m_record.value(combo->objectName()).toString();
+        int index = combo->findData(field);
+        if (index < 0) {
+            combo->addItem(field, field);
+            index = combo->count() - 1;
+        }
+        combo->setCurrentIndex(index);
     }
     {
         const QSignalBlocker blocker(m_hatidfigyel);

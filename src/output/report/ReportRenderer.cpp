@@ -6,16 +6,65 @@
 
 #include <QFileInfo>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QTextLayout>
 
 namespace {
 
 constexpr double Eps = 0.001;
 constexpr double ThinRule = 0.2; // mm
 
+// Line breaks are decided once on this device, so the split into pages and every
+// painting (preview, printer, PDF) wrap a cell into the same lines.
+const QPaintDevice *measuringDevice()
+{
+    static const QImage device = [] {
+        QImage image(1, 1, QImage::Format_Mono);
+        image.setDotsPerMeterX(23622); // 600 dpi
+        image.setDotsPerMeterY(23622);
+        return image;
+    }();
+    return &device;
+}
+
+double measuringMm()
+{
+    return measuringDevice()->logicalDpiY() / 25.4;
+}
+
 } // namespace
+
+QStringList ReportRenderer::wrapLines(const QString &text, const QFont &font, double widthMm)
+{
+    const double width = widthMm * measuringMm();
+    const QFontMetricsF fm(font, measuringDevice());
+    if (!text.contains(QLatin1Char('\n')) && fm.horizontalAdvance(text) <= width)
+        return {text};
+    QStringList lines;
+    for (const QString &paragraph : text.split(QLatin1Char('\n'))) {
+        QTextLayout layout(paragraph, font, measuringDevice());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            lines.append(paragraph.mid(line.textStart(), line.textLength()).trimmed());
+        }
+        layout.endLayout();
+        if (paragraph.isEmpty())
+            lines.append(QString());
+    }
+    return lines;
+}
+
+double ReportRenderer::lineHeight(const QFont &font)
+{
+    return QFontMetricsF(font, measuringDevice()).lineSpacing() / measuringMm();
+}
 
 ReportRenderer::ReportRenderer(ReportLayout layout, const Dataset &data, const Dataset *letterhead)
     : m_layout(std::move(layout)), m_data(data), m_letterhead(letterhead), m_printTime(Now())
@@ -54,14 +103,16 @@ void ReportRenderer::paginate()
         Page page;
         double y = top;
         for (int i = 0; i < total; ++i) {
+            const int row = m_data.visibleRow(i);
             if (m_layout.beforeDetail)
-                m_layout.beforeDetail(band, m_data, m_data.visibleRow(i));
-            if (page.count > 0 && y + band.height > bottom + Eps) {
+                m_layout.beforeDetail(band, m_data, row);
+            const double height = grown(band, row).height;
+            if (page.count > 0 && y + height > bottom + Eps) {
                 m_pages.push_back(page);
                 page = {i, 0};
                 y = top;
             }
-            y += band.height;
+            y += height;
             ++page.count;
         }
         m_pages.push_back(page);
@@ -108,8 +159,9 @@ void ReportRenderer::paintPage(QPainter &painter, int pageIndex)
             const int row = m_data.visibleRow(page.first + j);
             if (m_layout.beforeDetail)
                 m_layout.beforeDetail(band, m_data, row);
-            paintBand(painter, band, QPointF(0, y), usable.width(), row);
-            y += band.height;
+            ReportBand rowBand = grown(band, row);
+            paintBand(painter, rowBand, QPointF(0, y), usable.width(), row);
+            y += rowBand.height;
         }
     }
 
@@ -205,6 +257,73 @@ QString ReportRenderer::elementText(const ReportElement &e, int row) const
     }
 }
 
+const QStringList &ReportRenderer::lines(const QString &text, const QFont &font, double widthMm) const
+{
+    // Lists repeat their clients' names: each is wrapped once. Bounded for lists of unique ones.
+    QString key = font.key();
+    key += QChar(1) + QString::number(widthMm) + QChar(1) + text;
+    auto it = m_lines.constFind(key);
+    if (it == m_lines.constEnd()) {
+        if (m_lines.size() >= 20000)
+            m_lines.clear();
+        it = m_lines.insert(key, wrapLines(text, font, widthMm));
+    }
+    return *it;
+}
+
+double ReportRenderer::lineStep(const QFont &font) const
+{
+    const QString key = font.key();
+    auto it = m_lineHeights.constFind(key);
+    if (it == m_lineHeights.constEnd())
+        it = m_lineHeights.insert(key, lineHeight(font));
+    return *it;
+}
+
+ReportBand ReportRenderer::grown(const ReportBand &band, int row) const
+{
+    struct Growth
+    {
+        int index;
+        double bottom; // of the box as designed
+        double by;
+    };
+    QList<Growth> growths;
+    for (int i = 0; i < band.elements.size(); ++i) {
+        const ReportElement &e = band.elements[i];
+        if (!e.enabled || !e.wordWrap || e.autoSize || e.kind == ElementKind::Ean8)
+            continue;
+        const QString text = elementText(e, row);
+        if (text.isEmpty())
+            continue;
+        const double line = lineStep(e.font);
+        const double box = e.rect.height() > 0 ? e.rect.height() : line;
+        const double needed = lines(text, e.font, e.rect.width()).size() * line;
+        if (needed > box + Eps)
+            growths.append({i, e.rect.top() + box, needed - box});
+    }
+    if (growths.isEmpty())
+        return band;
+    // What starts below a grown box moves down with it, so a line that spans the band
+    // (the warning line) stays whole and under the cells.
+    ReportBand out = band;
+    double most = 0;
+    for (int i = 0; i < out.elements.size(); ++i) {
+        ReportElement &e = out.elements[i];
+        double shift = 0;
+        for (const Growth &g : std::as_const(growths)) {
+            if (g.index == i)
+                e.rect.setHeight(g.bottom - e.rect.top() + g.by);
+            else if (e.rect.top() >= g.bottom - Eps)
+                shift = qMax(shift, g.by);
+            most = qMax(most, g.by);
+        }
+        e.rect.translate(0, shift);
+    }
+    out.height += most;
+    return out;
+}
+
 const QList<QRectF> &ReportRenderer::bars(const QString &code)
 {
     auto it = m_bars.find(code);
@@ -269,9 +388,18 @@ void ReportRenderer::paintElement(QPainter &painter, const ReportElement &e, con
     const QFontMetricsF fm(e.font, painter.device());
     if (r.height() <= 0)
         r.setHeight(fm.height() / k);
+    const double advance = fm.horizontalAdvance(text) / k;
+    const double natural = advance + 0.2;
     if (e.autoSize) {
-        const double w = fm.horizontalAdvance(text) / k + 0.2;
-        r.setWidth(e.rect.width() > 0 ? qMax(e.rect.width(), w) : w);
+        r.setWidth(e.rect.width() > 0 ? qMax(e.rect.width(), natural) : natural);
+    } else if (e.kind == ElementKind::Text && !e.wordWrap && natural > r.width()) {
+        // A caption is never cut: it takes the width its text needs, growing away from its alignment.
+        if (e.textAlign & Qt::AlignRight)
+            r.setLeft(r.right() - natural);
+        else if (e.textAlign & Qt::AlignHCenter)
+            r.adjust(-(natural - r.width()) / 2, 0, (natural - r.width()) / 2, 0);
+        else
+            r.setWidth(natural);
     }
     switch (e.bandAlign) {
     case BandAlign::Left:
@@ -286,9 +414,24 @@ void ReportRenderer::paintElement(QPainter &painter, const ReportElement &e, con
     case BandAlign::None:
         break;
     }
-    int flags = int(e.textAlign) | Qt::AlignTop;
-    if (e.wordWrap)
-        flags |= Qt::TextWordWrap;
-    // Text beyond a fixed box is clipped by drawText itself.
-    painter.drawText(QRectF(r.left() * k, r.top() * k, r.width() * k, r.height() * k), flags, text);
+    const int flags = int(e.textAlign) | Qt::AlignTop | Qt::TextDontClip;
+    if (e.wordWrap && !e.autoSize) {
+        // The lines that fit the box; a text longer than that ends its last line in "…",
+        // so no line is ever cut through.
+        const QStringList &wrapped = lines(text, e.font, r.width());
+        const double step = lineStep(e.font);
+        const int fit = qMax(1, int((r.height() + Eps) / step));
+        for (int i = 0; i < qMin(fit, int(wrapped.size())); ++i) {
+            QString line = wrapped[i];
+            if (i == fit - 1 && wrapped.size() > fit)
+                line = fm.elidedText(wrapped.mid(i).join(QLatin1Char(' ')), Qt::ElideRight, r.width() * k);
+            painter.drawText(QRectF(r.left() * k, (r.top() + i * step) * k, r.width() * k, step * k), flags,
+                             line);
+        }
+        return;
+    }
+    // A fixed box shortens its text visibly instead of clipping it.
+    const QString shown =
+        e.autoSize || advance <= r.width() ? text : fm.elidedText(text, Qt::ElideRight, r.width() * k);
+    painter.drawText(QRectF(r.left() * k, r.top() * k, r.width() * k, r.height() * k), flags, shown);
 }

@@ -33,6 +33,11 @@ public:
     // Writes the report as a PDF file; false when the file cannot be written.
     bool writePdf(const QString &fileName, const std::function<bool(int done, int count)> &progress = {});
 
+    // The lines a wrapped cell of this font and width (mm) prints in, and their height (mm);
+    // the same for the split into pages and for every device painted on.
+    static QStringList wrapLines(const QString &text, const QFont &font, double widthMm);
+    static double lineHeight(const QFont &font);
+
 private:
     struct Page
     {
@@ -40,6 +45,11 @@ private:
         int count = 0;
     };
     void paginate();
+    // The detail band of a row as printed: a wrapped cell that needs more lines than its
+    // box holds makes the row taller.
+    ReportBand grown(const ReportBand &band, int row) const;
+    const QStringList &lines(const QString &text, const QFont &font, double widthMm) const;
+    double lineStep(const QFont &font) const;
     int rowsPerColumn() const;
     void paintBand(QPainter &painter, ReportBand &band, const QPointF &origin, double width, int row);
     void paintElement(QPainter &painter, const ReportElement &e, const QPointF &origin, double width,
@@ -59,4 +69,6 @@ private:
     mutable QHash<QString, int> m_dataColumns;
     mutable QHash<QString, int> m_letterheadColumns;
     QHash<QString, QList<QRectF>> m_bars;
+    mutable QHash<QString, QStringList> m_lines;
+    mutable QHash<QString, double> m_lineHeights;
 };

@@ -3,6 +3,7 @@
 #include "common/Encoding.h"
 #include "common/PrivateFile.h"
 #include "common/ui/FileDialog.h"
+#include "common/ui/GridColumns.h"
 #include "common/ui/MessageBox.h"
 #include "core/AppFolders.h"
 #include "core/ui/ErrorHandler.h"
@@ -139,8 +140,6 @@ private:
 };
 
 namespace {
-
-constexpr int ColumnWidth = 100;
 
 // Tabs two blanks wide, whatever font size the dialog gives the editor.
 class SqlEditor : public QPlainTextEdit
@@ -314,6 +313,7 @@ void SqlConsole::buildWindow()
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 6);
     m_grid->setItemDelegate(new CellDelegate(this, m_grid));
+    KeepGridColumnsFitted(m_grid);
     useModel(m_queryModel);
     auto *resultLayout = new QVBoxLayout(resultPage);
     resultLayout->setContentsMargins(0, 0, 0, 0);
@@ -434,8 +434,7 @@ void SqlConsole::runEditor()
         return;
     const QString text = statementText();
     if (FreeSql::isQuery(text)) {
-        if (openQuery(text))
-            narrowColumns(true);
+        openQuery(text);
         return;
     }
     runScript(text);
@@ -448,8 +447,7 @@ void SqlConsole::runFirstQuery()
     const QTextCursor cursor = m_editor->textCursor();
     const QString text = cursor.hasSelection() ? paragraphsToLines(cursor.selectedText())
                                                : FreeSql::firstStatement(m_editor->toPlainText());
-    if (openQuery(text))
-        narrowColumns(false);
+    openQuery(text);
 }
 
 bool SqlConsole::openTable(const QString &name)
@@ -500,6 +498,7 @@ void SqlConsole::showQuery()
 {
     useModel(m_queryModel);
     m_pages->setCurrentIndex(1);
+    FitGridColumns(m_grid);
     moveTo(0);
     updateActions();
 }
@@ -507,20 +506,10 @@ void SqlConsole::showQuery()
 void SqlConsole::showTable()
 {
     useModel(m_tableModel);
-    narrowColumns(false);
     m_pages->setCurrentIndex(1);
+    FitGridColumns(m_grid);
     moveTo(0);
     updateActions();
-}
-
-void SqlConsole::narrowColumns(bool fixedWidth)
-{
-    QHeaderView *header = m_grid->horizontalHeader();
-    if (!fixedWidth)
-        m_grid->resizeColumnsToContents();
-    for (int c = 0; c < header->count(); ++c)
-        if (fixedWidth || header->sectionSize(c) > ColumnWidth)
-            header->resizeSection(c, ColumnWidth);
 }
 
 void SqlConsole::moveTo(int modelRow)

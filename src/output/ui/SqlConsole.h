@@ -84,7 +84,6 @@ private:
     void useModel(QAbstractItemModel *model);
     void showQuery();
     void showTable();
-    void narrowColumns(bool fixedWidth);
     void currentRowChanged();
     void moveTo(int modelRow);
     void updateActions();

@@ -1,5 +1,6 @@
 #include "register/ui/AttachmentsPage.h"
 
+#include "common/ui/GridColumns.h"
 #include "common/ui/MessageBox.h"
 #include "core/ui/ErrorHandler.h"
 #include "core/ui/ListScreen.h"
@@ -110,13 +111,15 @@ void AttachmentsPage::requery()
         m_grid->setColumnHidden(c, !data.field(c).visible);
     QHeaderView *header = m_grid->horizontalHeader();
     int visual = 0;
+    QHash<int, int> designed;
     for (const Column &column : columns) {
         const int c = data.fieldIndex(column.field);
         if (c < 0)
             continue;
         header->moveSection(header->visualIndex(c), visual++);
-        m_grid->setColumnWidth(c, column.width);
+        designed.insert(c, column.width);
     }
+    KeepGridColumnsFitted(m_grid, designed);
     // Positioned on the last row: a new file is the last one.
     const int rows = m_model->rowCount();
     if (rows > 0) {

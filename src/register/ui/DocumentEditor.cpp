@@ -4,6 +4,7 @@
 #include "common/SqlText.h"
 #include "common/Text.h"
 #include "common/ui/DbWidgets.h"
+#include "common/ui/GridColumns.h"
 #include "common/ui/MessageBox.h"
 #include "core/Rights.h"
 #include "core/Session.h"
@@ -279,7 +280,7 @@ QWidget *DocumentEditor::buildDataPage()
         const PickerRow &c = clients[i];
         *c.box = nameBox();
         (*c.box)->setObjectName(QLatin1String(c.name));
-        const QString caption = QLatin1String(c.caption);
+        const QString caption = QString::fromUtf8(c.caption);
         QToolButton *b = pictureButton(QStringLiteral("btn_") + QLatin1String(c.name), caption);
         QLabel *l = label(caption, *c.box);
         tag(c.tag, {l, *c.box, b});
@@ -406,6 +407,8 @@ QWidget *DocumentEditor::buildDataPage()
             guarded(action("btnSorvika"), [this] { sendToStore(); }));
     g->addWidget(m_storeButton, row++, 3, Qt::AlignRight);
     g->setColumnStretch(1, 1);
+    // Spare height goes below the fields: hidden fields leave no bands between the shown ones.
+    g->setRowStretch(row, 1);
 
     connect(m_mainNumberButton, &QToolButton::clicked, this,
             guarded(action("btnFoszam"), [this] { pickMainNumber(); }));
@@ -762,13 +765,15 @@ void DocumentEditor::openCopies()
     }
     m_copiesModel->setDataset(std::move(data));
     const Dataset &d = m_copiesModel->dataset();
+    QHash<int, int> designed;
     for (int c = 0; c < d.fieldCount(); ++c) {
         m_copies->setColumnHidden(c, !d.field(c).visible);
         if (d.field(c).name == QLatin1String("ugyfel_nev"))
-            m_copies->setColumnWidth(c, 276);
+            designed.insert(c, 276);
         else if (d.field(c).name == QLatin1String("datum"))
-            m_copies->setColumnWidth(c, 122);
+            designed.insert(c, 122);
     }
+    KeepGridColumnsFitted(m_copies, designed);
 }
 
 void DocumentEditor::addCopy()

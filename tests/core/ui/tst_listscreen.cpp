@@ -345,9 +345,18 @@ void TestListScreen::columnSharesFollowTheWidth()
     const int szin = datasetColumn(*m_list, QStringLiteral("szin"));
     m_list->resize(640, 400);
     QTRY_COMPARE(grid->columnWidth(nev), int(0.75 * (grid->width() - 40)));
-    QCOMPARE(grid->columnWidth(szin), 60);
+    // The last column takes the rest of the grid.
+    QCOMPARE(grid->columnWidth(nev) + grid->columnWidth(szin), grid->viewport()->width());
     m_list->resize(500, 400);
     QTRY_COMPARE(grid->columnWidth(nev), int(0.75 * (grid->width() - 40)));
+    // Too narrow for the shares: the titles still show whole.
+    QFont big = grid->font();
+    big.setPointSize(big.pointSize() * 3);
+    grid->horizontalHeader()->setFont(big);
+    m_list->resize(300, 400);
+    QHeaderView *header = grid->horizontalHeader();
+    QTRY_VERIFY(header->sectionSize(szin) >= header->sectionSizeHint(szin));
+    QVERIFY(header->sectionSize(nev) >= header->sectionSizeHint(nev));
 }
 
 void TestListScreen::doubleClickAcceptsOrEdits()

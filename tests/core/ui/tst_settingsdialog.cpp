@@ -124,8 +124,17 @@ private Q_SLOTS:
         QVERIFY(!child<QCheckBox>(&dialog, "vancsoport")->isChecked());
         QCOMPARE(child<QLineEdit>(&dialog, "mezo1")->text(), QStringLiteral("Munkaszám"));
         QCOMPARE(child<QLineEdit>(&dialog, "mezo3")->text(), QString());
-        QCOMPARE(child<QComboBox>(&dialog, "m2")->currentText(), QStringLiteral("xtargy"));
-        QCOMPARE(child<QComboBox>(&dialog, "m2")->count(), int(documentListColumns().size()));
+        // The list's captions are shown, the field names stored behind them.
+        auto *m2 = child<QComboBox>(&dialog, "m2");
+        QCOMPARE(m2->currentText(), QStringLiteral("Tárgy"));
+        QCOMPARE(m2->currentData().toString(), QStringLiteral("xtargy"));
+        QCOMPARE(m2->count(), int(documentListColumns().size()) + 1); // and an empty choice
+        QCOMPARE(m2->itemText(m2->findData(QStringLiteral("ugyf_kitol_nev"))), QStringLiteral("Kitől"));
+        QCOMPARE(m2->itemText(m2->findData(QStringLiteral("iktatoaz"))), QStringLiteral("Sorszám"));
+        // Two fields of one caption are told apart by their names.
+        QCOMPARE(m2->itemText(m2->findData(QStringLiteral("kolcsonadva_kinek"))),
+                 QStringLiteral("Kinek (kolcsonadva_kinek)"));
+        QCOMPARE(child<QComboBox>(&dialog, "szabadmezo")->currentText(), QStringLiteral("Tároló"));
         QCOMPARE(child<QSpinBox>(&dialog, "hatidfigyel")->value(), 3);
         QCOMPARE(child<QLineEdit>(&dialog, "alapcsoport_nev")->text(), QStringLiteral("Általános"));
         QCOMPARE(child<QLineEdit>(&dialog, "mentesutvonal")->text(), AppFolders::current().documentFolder());

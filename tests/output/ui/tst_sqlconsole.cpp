@@ -111,8 +111,6 @@ private Q_SLOTS:
         QCOMPARE(grid->model()->rowCount(), 3);
         QVERIFY(action("aExport")->isEnabled());
         QVERIFY(action("aMasol")->isEnabled());
-        for (int c = 0; c < grid->model()->columnCount(); ++c)
-            QVERIFY(grid->horizontalHeader()->sectionSize(c) <= 100);
 
         // Typed into the grid's own editor and confirmed with Enter.
         const QModelIndex cell = grid->model()->index(1, 1);
@@ -179,15 +177,23 @@ private Q_SLOTS:
         QCOMPARE(m_console->pages()->currentIndex(), 0);
     }
 
-    void queryOpensWithColumnsOfAHundredPixels()
+    // Columns as wide as their content (the long remark too, the grid has room for it),
+    // never narrower than their title; the last one takes what is left.
+    void queryColumnsFitTheirContent()
     {
         console(QStringLiteral("select id, nev, megjegyzes from proba order by id; select 99"));
         trigger("aFuttat");
         QCOMPARE(m_console->pages()->currentIndex(), 1);
         QTableView *grid = m_console->resultView();
         QCOMPARE(grid->model()->rowCount(), 3);
-        for (int c = 0; c < 3; ++c)
-            QCOMPARE(grid->horizontalHeader()->sectionSize(c), 100);
+        const QFontMetrics fm(grid->font());
+        QHeaderView *header = grid->horizontalHeader();
+        const QString remark = QStringLiteral("hosszú megjegyzés, amely jóval szélesebb száz képpontnál");
+        QTRY_VERIFY(header->sectionSize(2) > fm.horizontalAdvance(remark));
+        QVERIFY(header->sectionSize(0) >= header->sectionSizeHint(0));
+        QVERIFY(header->sectionSize(1) > fm.horizontalAdvance(QStringLiteral("Harmadik")));
+        QCOMPARE(header->sectionSize(0) + header->sectionSize(1) + header->sectionSize(2),
+                 grid->viewport()->width());
         QCOMPARE(m_console->rowPanel()->text(), QStringLiteral("3: 1"));
         grid->setCurrentIndex(grid->model()->index(2, 0));
         QCOMPARE(m_console->rowPanel()->text(), QStringLiteral("3: 3"));
