@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QHash>
 #include <QMap>
+#include <QVarLengthArray>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -246,7 +247,9 @@ QString rowsQuery(Connection &c, const Traced &t)
         const QString column = cols.text(r, 0).toLower();
         if (ignoredColumn(table, column))
             continue;
-        parts << QStringLiteral("CONCAT('\"%1\":', %2)").arg(column, jsonValueOf(column, cols.text(r, 1).toLower()));
+        // As an insert's trail row holds it, so that a row unchanged since can be compared as bytes.
+        parts << QStringLiteral("CONCAT('\"%1\":[null,', %2, ']')")
+                     .arg(column, jsonValueOf(column, cols.text(r, 1).toLower()));
     }
     const QString order = t.documentKey == QLatin1String("0") ? QStringLiteral("`%1`").arg(t.ownKey)
                                                               : QStringLiteral("`%1`, `%2`").arg(t.documentKey, t.ownKey);
@@ -272,21 +275,40 @@ bool replayTable(Connection &trail, Connection &rows, const Traced &t, QString &
         const Key historyKey = haveHistory ? keyOf(history) : End;
         const Key rowKey = haveRow ? keyOf(current) : End;
         const Key key = std::min(historyKey, rowKey);
-        RowState state;
+        struct Step
+        {
+            qint64 sorszam;
+            QChar muvelet;
+            QByteArray valtozas;
+        };
+        QVarLengthArray<Step, 4> steps;
         while (haveHistory && keyOf(history) == key) {
             const QByteArrayView op = history.raw(3);
-            const QChar muvelet = op.isEmpty() ? QChar() : QChar::fromLatin1(op.at(0));
-            if (!replay.apply(state, key, history.toInt(2), muvelet, parseObject(history.raw(4)))) {
-                problem = replay.problem;
-                return false;
-            }
+            steps.append({history.toInt(2), op.isEmpty() ? QChar() : QChar::fromLatin1(op.at(0)),
+                          history.raw(4).toByteArray()});
             haveHistory = history.next();
             if (progress && (++done % 20000) == 0)
                 progress(QStringLiteral("A sorok összevetése"), done, total);
         }
+        // Most rows are as they were written: one insert, the same bytes as the row now.
+        if (rowKey == key && steps.size() == 1 &&
+            (steps[0].muvelet == QLatin1Char('I') || steps[0].muvelet == QLatin1Char('A')) &&
+            QByteArrayView(steps[0].valtozas) == current.raw(2)) {
+            haveRow = current.next();
+            continue;
+        }
+        RowState state;
+        for (const Step &step : steps) {
+            if (!replay.apply(state, key, step.sorszam, step.muvelet, parseObject(step.valtozas))) {
+                problem = replay.problem;
+                return false;
+            }
+        }
         bool same;
         if (rowKey == key) {
-            const QJsonObject values = parseObject(current.raw(2));
+            QJsonObject values = parseObject(current.raw(2));
+            for (auto it = values.begin(); it != values.end(); ++it)
+                it.value() = it.value().toArray().at(1);
             same = replay.compare(state, key, &values);
             haveRow = current.next();
         } else {
@@ -591,6 +613,12 @@ QString triggerProblem(Connection &c, Status *status)
             return QStringLiteral("A változásnyom triggereinek nem egy a tulajdonosa: %1 a(z) %2, a többié %3.")
                 .arg(it.key(), live.text(r, 5), definer);
     }
+    // Registers made before the writer was inlined had it as a routine a session could call.
+    if (c.selectValue(QStringLiteral("SELECT COUNT(*) FROM information_schema.ROUTINES WHERE ROUTINE_SCHEMA = "
+                                     "DATABASE() AND ROUTINE_NAME = 'sp_nyom_ir'"))
+            .toLongLong() > 0)
+        return QStringLiteral("Létezik az sp_nyom_ir eljárás: aki hívhatja, saját sort írhat a nyomba. A "
+                              "trail.sql újrafuttatása törli.");
     // The triggers run with their definer's rights; a workstation's own account must not own them.
     const QString account = definer.section(QLatin1Char('@'), 0, 0);
     const QVariant user = c.selectValue(

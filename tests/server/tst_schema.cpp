@@ -87,7 +87,8 @@ const QList<ExpectedTable> &expectedSchema()
               {"filenev", "text(128)"},
               {"origfilenev", "text(128)"},
               {"felhkod", "int"},
-              {"rogzitve", "datetime"}}},
+              {"rogzitve", "datetime"},
+              {"sha256", "char"}}},
             // The text read from attachments, for the content search.
             {"iktato_szoveg",
              {{"iktato_file", "int key not-null"},
