@@ -300,8 +300,9 @@ const QList<ExpectedTable> &expectedSchema()
                                                                       {"fcs", "int not-null"},
                                                                       {"kesz", "flag"},
                                                                       {"iktatoaz", "text(50)"}}});
-        t.append({"vw_iktato_file",
-                  columnsOf("iktato_file") + QList<ExpectedColumn>{{"felhasznalo", "text(20)"}}});
+        // The list shows no digest: only verify reads it.
+        t.append({"vw_iktato_file", columnsOf("iktato_file").mid(0, columnsOf("iktato_file").size() - 1) +
+                                        QList<ExpectedColumn>{{"felhasznalo", "text(20)"}}});
         // The owner's row keeps its own key column; the width of the address line is ours.
         t.append({"vw_tulajdonos",
                   columnsOf("tulajdonos") + QList<ExpectedColumn>{{"irszvaros", "text(31) own"}}});
