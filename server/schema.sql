@@ -73,6 +73,9 @@ CREATE TABLE iktato_file (
     origfilenev VARCHAR(128) NULL,
     felhkod INT NULL,
     rogzitve DATETIME NULL DEFAULT CURRENT_TIMESTAMP,
+    -- SHA-256 of the bytes the user gave, taken when the copy was stored; NULL for
+    -- attachments stored before it was kept.
+    sha256 CHAR(64) NULL,
     PRIMARY KEY (iktato_file),
     KEY ix_iktato_file_iktato (iktato),
     -- Two attachments never share a stored copy: a workstation that took a name

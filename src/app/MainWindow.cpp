@@ -14,6 +14,7 @@
 #include "core/Session.h"
 #include "core/ConnectionProfile.h"
 #include "core/ErrorReport.h"
+#include "core/TrailHeads.h"
 #include "app/ActionCatalogue.h"
 #include "register/AttachmentTextQueue.h"
 #include "core/ui/ErrorHandler.h"
@@ -538,6 +539,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
         m_keepAlive->stop();
     // A reading under way is stopped, not waited for; index-attachments reads it later.
     AttachmentTextQueue::instance().shutdown();
+    TrailHeads::record(*m_connection);
     m_connection->close();
     event->accept();
 }

@@ -198,6 +198,22 @@ bool writeScript(Connection &connection, QIODevice &out, const ProgressFn &progr
     // backslashes as escapes, and must keep a zero in an auto-increment column.
     for (const char *line : ScriptHeader)
         buf.append(line).append("\r\n");
+    // The head of the trail this snapshot holds: kept with the backup, it later proves the
+    // chain was not rewritten up to it (verify --heads).
+    if (tables.contains(QLatin1String("iktato_nyom_fej"))) {
+        const QString database = connection.selectValue(QStringLiteral("SELECT DATABASE()")).toString();
+        const Dataset head = connection.query(QStringLiteral("SELECT darab, hash FROM iktato_nyom_fej WHERE azon = 1"));
+        if (head.rowCount() > 0)
+            buf.append(HeadComment)
+                .append(' ')
+                .append(QStringLiteral("%1 %2 %3 %4")
+                            .arg(QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ssZ")),
+                                 database)
+                            .arg(head.toInt(0, 0))
+                            .arg(head.text(0, 1))
+                            .toLatin1())
+                .append("\r\n");
+    }
     buf.append("\r\n");
     bool stopped = false;
     for (int t = 0; t < tables.size() && !stopped; ++t) {
@@ -435,10 +451,20 @@ public:
     }
 
 private:
+    // Blanks, and whole comment lines ("-- " to the line's end): the head's line is one.
     void blank()
     {
-        while (m_i < m_s.size() && (m_s[m_i] == ' ' || m_s[m_i] == '\t' || m_s[m_i] == '\r' || m_s[m_i] == '\n'))
-            ++m_i;
+        for (;;) {
+            while (m_i < m_s.size() &&
+                   (m_s[m_i] == ' ' || m_s[m_i] == '\t' || m_s[m_i] == '\r' || m_s[m_i] == '\n'))
+                ++m_i;
+            if (m_i + 2 < m_s.size() && m_s[m_i] == '-' && m_s[m_i + 1] == '-' && m_s[m_i + 2] == ' ') {
+                while (m_i < m_s.size() && m_s[m_i] != '\n')
+                    ++m_i;
+                continue;
+            }
+            return;
+        }
     }
     static bool wordChar(char c)
     {
@@ -664,6 +690,38 @@ void loadScript(Connection &connection, const QString &file, const std::function
         progress(count);
 }
 
+QByteArray scriptStart(const QString &file, qsizetype bytes)
+{
+    QByteArray start(bytes, Qt::Uninitialized);
+    qint64 n = 0;
+    if (isZipTarget(file)) {
+        int code = 0;
+        zip_t *z = zip_open(QFile::encodeName(file).constData(), ZIP_RDONLY, &code);
+        if (!z)
+            throw KorvenaError(QStringLiteral("A mentés nem olvasható: %1 (%2)").arg(file, zipErrorText(code)));
+        zip_file_t *entry = zip_get_num_entries(z, 0) == 1 ? zip_fopen_index(z, 0, 0) : nullptr;
+        if (!entry) {
+            zip_discard(z);
+            throw KorvenaError(QStringLiteral("A mentés archívuma nem egyetlen olvasható fájlt tartalmaz: ") + file);
+        }
+        while (n < bytes) {
+            const zip_int64_t got = zip_fread(entry, start.data() + n, zip_uint64_t(bytes - n));
+            if (got <= 0)
+                break;
+            n += got;
+        }
+        zip_fclose(entry);
+        zip_discard(z);
+    } else {
+        QFile f(file);
+        if (!f.open(QIODevice::ReadOnly))
+            throw KorvenaError(QStringLiteral("A mentés nem olvasható: %1 (%2)").arg(file, f.errorString()));
+        n = std::max<qint64>(0, f.read(start.data(), bytes));
+    }
+    start.truncate(qsizetype(n));
+    return start;
+}
+
 QString findDumpTool(const QString &configured)
 {
     if (!configured.trimmed().isEmpty()) {
@@ -721,6 +779,9 @@ DumpInvocation dumpInvocation(const QString &tool, const ConnectionParams &param
     d.arguments = {QStringLiteral("-c"),
                    QStringLiteral("-C"),
                    QStringLiteral("--single-transaction"),
+                   // The register's routines and the trail's triggers come back with its tables.
+                   QStringLiteral("--routines"),
+                   QStringLiteral("--triggers"),
                    QStringLiteral("--force"),
                    QStringLiteral("--databases"),
                    params.database,

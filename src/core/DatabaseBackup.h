@@ -104,6 +104,11 @@ bool isScriptStatement(QByteArrayView statement);
 void loadScript(Connection &connection, const QString &file,
                 const std::function<void(qint64 statements)> &progress = {});
 
+// The script's label for the trail's head among its first lines, then "DATE DATABASE COUNT HASH".
+inline constexpr const char *HeadComment = "-- iktato_nyom_fej:";
+// Up to the first bytes of a script backup (.sql, or a .zip holding one). Throws KorvenaError.
+QByteArray scriptStart(const QString &file, qsizetype bytes);
+
 // The dump tool: the configured path when it names a program, else mariadb-dump, else
 // mysqldump from the search path; empty when there is none.
 QString findDumpTool(const QString &configured);

@@ -64,7 +64,7 @@ struct Catalogue
     QStringList tablesWithoutPrimaryKey;
     QStringList fulltextKeys;
     QHash<QString, QString> triggers; // name -> body
-    QHash<QString, QString> trailRoutines; // "PROCEDURE sp_nyom_ir" -> body
+    QHash<QString, QString> trailRoutines; // "PROCEDURE sp_nyom_kezdet" -> body
 };
 
 Catalogue readCatalogue(Connection &connection, const QString &database)
@@ -102,15 +102,16 @@ Catalogue readCatalogue(Connection &connection, const QString &database)
                                    "GROUP BY TABLE_NAME, INDEX_NAME ORDER BY 1")
                         .arg(schema));
     const Dataset triggers = connection.query(
-        QStringLiteral("SELECT TRIGGER_NAME, ACTION_STATEMENT FROM information_schema.TRIGGERS "
+        QStringLiteral("SELECT TRIGGER_NAME, CONCAT_WS(' ', ACTION_TIMING, EVENT_MANIPULATION, EVENT_OBJECT_TABLE, "
+                       "ACTION_STATEMENT) FROM information_schema.TRIGGERS "
                        "WHERE TRIGGER_SCHEMA = %1")
             .arg(schema));
     for (int r = 0; r < triggers.rowCount(); ++r)
         c.triggers.insert(triggers.text(r, 0).toLower(), triggers.text(r, 1));
-    // What the trail's triggers call is as much part of them as their own bodies.
+    // The trail's restart writes the chain as much as the triggers do.
     const Dataset trail = connection.query(
         QStringLiteral("SELECT CONCAT(ROUTINE_TYPE, ' ', ROUTINE_NAME), ROUTINE_DEFINITION FROM "
-                       "information_schema.ROUTINES WHERE ROUTINE_SCHEMA = %1 AND ROUTINE_NAME = 'sp_nyom_ir'")
+                       "information_schema.ROUTINES WHERE ROUTINE_SCHEMA = %1 AND ROUTINE_NAME = 'sp_nyom_kezdet'")
             .arg(schema));
     for (int r = 0; r < trail.rowCount(); ++r)
         c.trailRoutines.insert(trail.text(r, 0), trail.text(r, 1));

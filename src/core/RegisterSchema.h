@@ -35,9 +35,10 @@ struct CheckReport
     QStringList missingRoutines;    // "PROCEDURE sp_x", "FUNCTION fn_x"
     QStringList tablesWithoutPrimaryKey;
     QStringList missingFulltextKeys; // "table(column, ...)": a search on them fails without one
-    // The trail's triggers and the routine they call: missing, or not as server/ makes them.
+    // The trail's triggers and its restart routine: missing, or not as server/ makes them
+    // (body, timing, event or table).
     QStringList missingTriggers;
-    QStringList changedTriggers; // triggers, and "PROCEDURE sp_nyom_ir"
+    QStringList changedTriggers; // triggers, and "PROCEDURE sp_nyom_kezdet"
     bool complete() const
     {
         return missingTables.isEmpty() && missingColumns.isEmpty() && missingViews.isEmpty() &&

@@ -1,14 +1,22 @@
 #include "core/TrailVerifier.h"
 
+#include "core/RegisterSchema.h"
 #include "db/Connection.h"
 #include "db/Latin2.h"
+#include "db/SqlScript.h"
 #include "common/SqlText.h"
 
+#include <QDir>
+#include <QFile>
 #include <QHash>
+#include <QMap>
+#include <QVarLengthArray>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+
+#include <algorithm>
 
 namespace TrailVerifier {
 
@@ -39,10 +47,17 @@ QString shown(const QJsonValue &v)
     return QString::number(v.toDouble(), 'g', 17);
 }
 
-QString subject(const QString &table, qint64 key)
+// A row of a traced table: the document and the trail's kulcs for a copy recipient,
+// (0, key) for the tables keyed by one column of their own.
+using Key = std::pair<qint64, qint64>;
+
+QString subject(const QString &table, const Key &key)
 {
-    return table == QLatin1String("iktato") ? QStringLiteral("a(z) %1. irat").arg(key)
-                                             : QStringLiteral("a(z) %1. csatolt fájl").arg(key);
+    if (table == QLatin1String("iktato"))
+        return QStringLiteral("a(z) %1. irat").arg(key.second);
+    if (table == QLatin1String("iktato_file"))
+        return QStringLiteral("a(z) %1. csatolt fájl").arg(key.second);
+    return QStringLiteral("a(z) %1. irat %2. ügyfélnek szóló másolata").arg(key.first).arg(key.second);
 }
 
 QString capitalized(QString s)
@@ -102,7 +117,7 @@ struct Replay
     QString problem;
 
     // Applies one trail row; false (problem set) when it does not follow from the rows before.
-    bool apply(RowState &s, qint64 key, qint64 sorszam, QChar muvelet, const QJsonObject &change)
+    bool apply(RowState &s, const Key &key, qint64 sorszam, QChar muvelet, const QJsonObject &change)
     {
         if (muvelet == QLatin1Char('U') || muvelet == QLatin1Char('D')) {
             if (!s.exists) {
@@ -145,7 +160,7 @@ struct Replay
     }
 
     // Compares the row as it is with what the trail says; false (problem set) on a difference.
-    bool compare(const RowState &s, qint64 key, const QJsonObject *current)
+    bool compare(const RowState &s, const Key &key, const QJsonObject *current)
     {
         if (!current) {
             if (s.exists)
@@ -164,6 +179,10 @@ struct Replay
             return false;
         }
         for (auto it = current->begin(); it != current->end(); ++it) {
+            // A column added to the table after the row's last trail row holds what ALTER
+            // TABLE gave it; any other value must have come through the trail.
+            if (!s.values.contains(it.key()) && it.value().isNull())
+                continue;
             if (!s.values.contains(it.key())) {
                 problem = capitalized(QStringLiteral("%1 %2 mezőjének értékét a nyom nem ismeri (%3).")
                                           .arg(subject(table, key), it.key(), shown(it.value())));
@@ -204,9 +223,21 @@ QString jsonValueOf(const QString &column, const QString &dataType)
     return QStringLiteral("IFNULL(JSON_QUOTE(%1), 'null')").arg(ref);
 }
 
-// Each row of the table as a JSON object of its columns, in the triggers' text form.
-QString rowsQuery(Connection &c, const QString &table)
+struct Traced
 {
+    QString table;
+    QString documentKey; // the key's first part: "0" when the table's own key is enough
+    QString ownKey;      // the trail's kulcs
+};
+
+const Traced TracedTables[] = {{QStringLiteral("iktato"), QStringLiteral("0"), QStringLiteral("iktato")},
+                               {QStringLiteral("iktato_file"), QStringLiteral("0"), QStringLiteral("iktato_file")},
+                               {QStringLiteral("masolat"), QStringLiteral("iktato"), QStringLiteral("ugyfel")}};
+
+// Each row of the table as a JSON object of its columns, in the triggers' text form.
+QString rowsQuery(Connection &c, const Traced &t)
+{
+    const QString &table = t.table;
     const Dataset cols = c.query(QStringLiteral("SELECT COLUMN_NAME, DATA_TYPE FROM information_schema.COLUMNS "
                                                 "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = %1 "
                                                 "ORDER BY ORDINAL_POSITION")
@@ -216,38 +247,68 @@ QString rowsQuery(Connection &c, const QString &table)
         const QString column = cols.text(r, 0).toLower();
         if (ignoredColumn(table, column))
             continue;
-        parts << QStringLiteral("CONCAT('\"%1\":', %2)").arg(column, jsonValueOf(column, cols.text(r, 1).toLower()));
+        // As an insert's trail row holds it, so that a row unchanged since can be compared as bytes.
+        parts << QStringLiteral("CONCAT('\"%1\":[null,', %2, ']')")
+                     .arg(column, jsonValueOf(column, cols.text(r, 1).toLower()));
     }
-    return QStringLiteral("SELECT `%1`, CONCAT('{', CONCAT_WS(',', %2), '}') FROM `%1` ORDER BY `%1`")
-        .arg(table, parts.join(QStringLiteral(", ")));
+    const QString order = t.documentKey == QLatin1String("0") ? QStringLiteral("`%1`").arg(t.ownKey)
+                                                              : QStringLiteral("`%1`, `%2`").arg(t.documentKey, t.ownKey);
+    return QStringLiteral("SELECT %3, `%4`, CONCAT('{', CONCAT_WS(',', %2), '}') FROM `%1` ORDER BY %5")
+        .arg(table, parts.join(QStringLiteral(", ")), t.documentKey, t.ownKey, order);
 }
 
-bool replayTable(Connection &trail, Connection &rows, const QString &table, QString &problem)
+bool replayTable(Connection &trail, Connection &rows, const Traced &t, QString &problem, qint64 &done,
+                 qint64 total, const ProgressFn &progress)
 {
-    Replay replay{table, {}};
-    Cursor history(trail, QStringLiteral("SELECT kulcs, sorszam, muvelet, valtozas FROM iktato_nyom "
-                                         "WHERE tabla = %1 ORDER BY kulcs, sorszam")
-                              .arg(SqlLiteral(table)));
-    Cursor current(rows, rowsQuery(rows, table));
+    Replay replay{t.table, {}};
+    const bool byDocument = t.documentKey != QLatin1String("0");
+    Cursor history(trail, QStringLiteral("SELECT %2, kulcs, sorszam, muvelet, valtozas FROM iktato_nyom "
+                                         "WHERE tabla = %1 ORDER BY %3kulcs, sorszam")
+                              .arg(SqlLiteral(t.table), byDocument ? QStringLiteral("iktato") : QStringLiteral("0"),
+                                   byDocument ? QStringLiteral("iktato, ") : QString()));
+    Cursor current(rows, rowsQuery(rows, t));
+    constexpr Key End{std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::max()};
+    const auto keyOf = [](const Cursor &c) { return Key{c.toInt(0), c.toInt(1)}; };
     bool haveHistory = history.next();
     bool haveRow = current.next();
     while (haveHistory || haveRow) {
-        const qint64 historyKey = haveHistory ? history.toInt(0) : std::numeric_limits<qint64>::max();
-        const qint64 rowKey = haveRow ? current.toInt(0) : std::numeric_limits<qint64>::max();
-        const qint64 key = std::min(historyKey, rowKey);
+        const Key historyKey = haveHistory ? keyOf(history) : End;
+        const Key rowKey = haveRow ? keyOf(current) : End;
+        const Key key = std::min(historyKey, rowKey);
+        struct Step
+        {
+            qint64 sorszam;
+            QChar muvelet;
+            QByteArray valtozas;
+        };
+        QVarLengthArray<Step, 4> steps;
+        while (haveHistory && keyOf(history) == key) {
+            const QByteArrayView op = history.raw(3);
+            steps.append({history.toInt(2), op.isEmpty() ? QChar() : QChar::fromLatin1(op.at(0)),
+                          history.raw(4).toByteArray()});
+            haveHistory = history.next();
+            if (progress && (++done % 20000) == 0)
+                progress(QStringLiteral("A sorok összevetése"), done, total);
+        }
+        // Most rows are as they were written: one insert, the same bytes as the row now.
+        if (rowKey == key && steps.size() == 1 &&
+            (steps[0].muvelet == QLatin1Char('I') || steps[0].muvelet == QLatin1Char('A')) &&
+            QByteArrayView(steps[0].valtozas) == current.raw(2)) {
+            haveRow = current.next();
+            continue;
+        }
         RowState state;
-        while (haveHistory && history.toInt(0) == key) {
-            const QByteArrayView op = history.raw(2);
-            const QChar muvelet = op.isEmpty() ? QChar() : QChar::fromLatin1(op.at(0));
-            if (!replay.apply(state, key, history.toInt(1), muvelet, parseObject(history.raw(3)))) {
+        for (const Step &step : steps) {
+            if (!replay.apply(state, key, step.sorszam, step.muvelet, parseObject(step.valtozas))) {
                 problem = replay.problem;
                 return false;
             }
-            haveHistory = history.next();
         }
         bool same;
         if (rowKey == key) {
-            const QJsonObject values = parseObject(current.raw(1));
+            QJsonObject values = parseObject(current.raw(2));
+            for (auto it = values.begin(); it != values.end(); ++it)
+                it.value() = it.value().toArray().at(1);
             same = replay.compare(state, key, &values);
             haveRow = current.next();
         } else {
@@ -279,34 +340,54 @@ ChainHead readHead(Connection &c)
     return h;
 }
 
-// The first row that does not follow from the one before, or an empty problem.
-QString chainProblem(Connection &c, const Head &head)
-{
-    const Dataset first = c.query(
-        QStringLiteral("SELECT sorszam, elozo_sorszam, BINARY hash = BINARY szamolt, "
-                       "BINARY elozo = BINARY elozo_hash FROM ("
-                       "SELECT sorszam, elozo, hash, szamolt, "
-                       "IFNULL(LAG(sorszam, 1) OVER (ORDER BY sorszam), 0) AS elozo_sorszam, "
-                       "IFNULL(LAG(hash, 1) OVER (ORDER BY sorszam), '%1') AS elozo_hash "
-                       "FROM (SELECT sorszam, elozo, hash, %2 AS szamolt FROM iktato_nyom) h) w "
-                       "WHERE sorszam <> elozo_sorszam + 1 OR NOT (BINARY hash = BINARY szamolt) "
-                       "OR NOT (BINARY elozo = BINARY elozo_hash) ORDER BY sorszam LIMIT 1")
-            .arg(ZeroHash, hashExpression()));
-    const Dataset stats = c.query(QStringLiteral("SELECT IFNULL(MAX(sorszam), 0) FROM iktato_nyom"));
-    const qint64 last = stats.toInt(0, 0);
+constexpr int Slice = 50000;
 
-    if (first.rowCount() > 0 && first.toInt(0, 0) <= head.count) {
-        const qint64 sorszam = first.toInt(0, 0);
-        const qint64 before = first.toInt(0, 1);
-        if (sorszam > before + 1)
-            return sorszam == before + 2
-                       ? QStringLiteral("Hiányzik a nyom %1. sora (törölték).").arg(before + 1)
-                       : QStringLiteral("Hiányzik a nyom %1–%2. sora (törölték).").arg(before + 1).arg(sorszam - 1);
-        if (first.toInt(0, 2) == 0)
-            return QStringLiteral("A nyom %1. sora megváltozott: a tartalma nem egyezik a hash-ével.").arg(sorszam);
-        return QStringLiteral("A nyom %1. sora nem az előző sorhoz kapcsolódik (más az előző sor hash-e): "
-                              "beszúrt vagy kicserélt sor.")
-            .arg(sorszam);
+QString missingRows(qint64 from, qint64 to)
+{
+    return from == to ? QStringLiteral("Hiányzik a nyom %1. sora (törölték).").arg(from)
+                      : QStringLiteral("Hiányzik a nyom %1–%2. sora (törölték).").arg(from).arg(to);
+}
+
+// The first row that does not follow from the one before, or an empty problem. Read a
+// slice at a time: each statement ends long before any read time-out, however long the chain.
+QString chainProblem(Connection &c, const Head &head, const ProgressFn &progress)
+{
+    const qint64 last = c.selectValue(QStringLiteral("SELECT IFNULL(MAX(sorszam), 0) FROM iktato_nyom")).toLongLong();
+    const qint64 total = std::min(last, head.count);
+    qint64 previous = 0;
+    QString previousHash = ZeroHash;
+    Dataset slice;
+    while (previous < head.count) {
+        slice.clear();
+        c.query(QStringLiteral("SELECT sorszam, elozo, hash, BINARY hash = BINARY %1 FROM iktato_nyom "
+                               "WHERE sorszam > %2 AND sorszam <= %3 ORDER BY sorszam LIMIT %4")
+                    .arg(hashExpression())
+                    .arg(previous)
+                    .arg(head.count)
+                    .arg(Slice),
+                slice);
+        if (slice.rowCount() == 0)
+            break;
+        for (int r = 0; r < slice.rowCount(); ++r) {
+            const qint64 sorszam = slice.toInt(r, 0);
+            if (sorszam != previous + 1)
+                return missingRows(previous + 1, sorszam - 1);
+            if (slice.toInt(r, 3) == 0)
+                return QStringLiteral("A nyom %1. sora megváltozott: a tartalma nem egyezik a hash-ével.").arg(sorszam);
+            if (slice.text(r, 1) != previousHash)
+                return sorszam == 1
+                           ? QStringLiteral("A nyom 1. sora nem a lánc kezdete (az előző hash-e nem csupa nulla): "
+                                            "beszúrt vagy kicserélt sor.")
+                           : QStringLiteral("A lánc a nyom %1. és %2. sora között szakad meg: a %2. sor nem a %1. "
+                                            "sor hash-ére hivatkozik (a %1. sort átírták, vagy a %2. sort "
+                                            "beszúrták, kicserélték).")
+                                 .arg(previous)
+                                 .arg(sorszam);
+            previous = sorszam;
+            previousHash = slice.text(r, 2);
+        }
+        if (progress)
+            progress(QStringLiteral("A hash-lánc"), previous, total);
     }
     if (last > head.count) {
         const qint64 inserted =
@@ -317,39 +398,38 @@ QString chainProblem(Connection &c, const Head &head)
             .arg(inserted)
             .arg(head.count);
     }
-    if (last < head.count)
+    if (previous < head.count)
         return QStringLiteral("Hiányzik a nyom %1. sora (törölték): a lánc feje %2 sort tart számon, a nyom "
                               "csak %3 sorig tart.")
-            .arg(last + 1)
+            .arg(previous + 1)
             .arg(head.count)
-            .arg(last);
-    const QString lastHash =
-        head.count == 0
-            ? ZeroHash
-            : c.selectValue(QStringLiteral("SELECT hash FROM iktato_nyom WHERE sorszam = %1").arg(head.count))
-                  .toString();
-    if (lastHash != head.hash)
+            .arg(previous);
+    if (previousHash != head.hash)
         return QStringLiteral("A lánc feje (iktato_nyom_fej) nem egyezik a nyom utolsó (%1.) sorával.")
             .arg(head.count);
     return {};
 }
 
-QString expectedHeadProblem(Connection &c, const Head &current, const Head &expected)
+QString expectedHeadProblem(Connection &c, const Head &current, const KnownHead &known)
 {
+    const Head &expected = known.head;
+    const QString from = known.source.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(known.source);
     if (expected.count > current.count)
-        return QStringLiteral("A megadott fej %1 sort tart számon, a nyom most csak %2 sorból áll: a nyom "
+        return QStringLiteral("A megadott fej%3 %1 sort tart számon, a nyom most csak %2 sorból áll: a nyom "
                               "sorai elvesztek, vagy a nyomot újraírták.")
             .arg(expected.count)
-            .arg(current.count);
+            .arg(current.count)
+            .arg(from);
     const QString hash =
         expected.count == 0
             ? ZeroHash
             : c.selectValue(QStringLiteral("SELECT hash FROM iktato_nyom WHERE sorszam = %1").arg(expected.count))
                   .toString();
     if (hash.compare(expected.hash, Qt::CaseInsensitive) != 0)
-        return QStringLiteral("A nyom %1. sora nem az, amit a megadott fej rögzített: a nyomot addig a sorig "
+        return QStringLiteral("A nyom %1. sora nem az, amit a megadott fej%2 rögzített: a nyomot addig a sorig "
                               "újraírták.")
-            .arg(expected.count);
+            .arg(expected.count)
+            .arg(from);
     return {};
 }
 
@@ -396,8 +476,25 @@ QString hashExpression()
 
 Result verify(Connection &trail, Connection &rows, const Head *expected)
 {
+    Options options;
+    if (expected)
+        options.heads << KnownHead{*expected, {}};
+    return verify(trail, rows, options);
+}
+
+Result verify(Connection &trail, Connection &rows, const Options &options)
+{
     Result result;
+    if (options.triggers) {
+        result.problem = triggerProblem(trail, &result.status);
+        if (!result.problem.isEmpty())
+            return result;
+    }
+    // A slow reader (a terminal on a remote link) must not make the server give up on it.
+    for (Connection *c : {&trail, &rows})
+        c->exec(QStringLiteral("SET SESSION net_write_timeout = 3600"));
     if (!beginSameSnapshot(trail, rows)) {
+        result.status = Status::CannotCheck;
         result.problem = QStringLiteral("A nyilvántartás folyamatosan változik; az ellenőrzés nem kapott egy "
                                         "időpontra vonatkozó képet. Próbálja újra csendesebb időben.");
         return result;
@@ -422,19 +519,118 @@ Result verify(Connection &trail, Connection &rows, const Head *expected)
         result.problem = QStringLiteral("Hiányzik a lánc feje (az iktato_nyom_fej tábla sora).");
         return result;
     }
-    result.problem = chainProblem(trail, head.head);
-    if (result.problem.isEmpty() && expected)
-        result.problem = expectedHeadProblem(trail, head.head, *expected);
+    result.problem = chainProblem(trail, head.head, options.progress);
+    for (const KnownHead &known : options.heads) {
+        if (!result.problem.isEmpty())
+            break;
+        result.problem = expectedHeadProblem(trail, head.head, known);
+    }
     if (result.problem.isEmpty()) {
-        for (const QString &table : {QStringLiteral("iktato"), QStringLiteral("iktato_file")}) {
-            if (!replayTable(trail, rows, table, result.problem))
+        qint64 done = 0;
+        for (const Traced &t : TracedTables) {
+            if (!replayTable(trail, rows, t, result.problem, done, head.head.count, options.progress))
                 break;
         }
+        if (result.problem.isEmpty() && options.progress)
+            options.progress(QStringLiteral("A sorok összevetése"), head.head.count, head.head.count);
     }
     result.ok = result.problem.isEmpty();
+    result.status = result.ok ? Status::Whole : Status::Broken;
     if (result.ok)
         result.head = head.head;
     return result;
+}
+
+namespace {
+
+struct ExpectedTrigger
+{
+    QString table;
+    QString timing;
+    QString event;
+    QString body;
+};
+
+// The triggers as server/trail.sql creates them, by name.
+QMap<QString, ExpectedTrigger> expectedTriggers()
+{
+    QFile f(QDir(RegisterSchema::serverDir()).filePath(QStringLiteral("trail.sql")));
+    if (!f.open(QIODevice::ReadOnly))
+        throw KorvenaError(QStringLiteral("A változásnyom leírása nem olvasható: %1 (%2)")
+                               .arg(f.fileName(), f.errorString()));
+    static const QRegularExpression create(
+        QStringLiteral("^CREATE\\s+TRIGGER\\s+(\\w+)\\s+(BEFORE|AFTER)\\s+(INSERT|UPDATE|DELETE)\\s+ON\\s+(\\w+)"
+                       "\\s+FOR\\s+EACH\\s+ROW\\s+(.*)$"),
+        QRegularExpression::DotMatchesEverythingOption | QRegularExpression::CaseInsensitiveOption);
+    QMap<QString, ExpectedTrigger> triggers;
+    for (const QString &statement : SqlScript::split(QString::fromUtf8(f.readAll()))) {
+        const QRegularExpressionMatch m = create.match(statement.trimmed());
+        if (m.hasMatch())
+            triggers.insert(m.captured(1).toLower(), {m.captured(4).toLower(), m.captured(2).toUpper(),
+                                                      m.captured(3).toUpper(), m.captured(5).trimmed()});
+    }
+    return triggers;
+}
+
+} // namespace
+
+QString triggerProblem(Connection &c, Status *status)
+{
+    if (status)
+        *status = Status::Broken;
+    const QMap<QString, ExpectedTrigger> expected = expectedTriggers();
+    const Dataset live = c.query(QStringLiteral(
+        "SELECT LOWER(TRIGGER_NAME), LOWER(EVENT_OBJECT_TABLE), ACTION_TIMING, EVENT_MANIPULATION, "
+        "ACTION_STATEMENT, DEFINER FROM information_schema.TRIGGERS WHERE TRIGGER_SCHEMA = DATABASE()"));
+    QHash<QString, int> byName;
+    for (int r = 0; r < live.rowCount(); ++r)
+        byName.insert(live.text(r, 0), r);
+    const bool seesAny = std::any_of(expected.keyBegin(), expected.keyEnd(),
+                                     [&](const QString &name) { return byName.contains(name); });
+    if (!seesAny) {
+        if (status)
+            *status = Status::CannotCheck;
+        return QStringLiteral("A változásnyom egyetlen triggere sem látható: vagy mind hiányzik, vagy a "
+                              "fióknak nincs TRIGGER joga a nyilvántartás tábláin. Az ellenőrzést a "
+                              "nyilvántartás tulajdonosa futtassa.");
+    }
+    QString definer;
+    for (auto it = expected.begin(); it != expected.end(); ++it) {
+        const auto found = byName.constFind(it.key());
+        if (found == byName.constEnd())
+            return QStringLiteral("Hiányzik a változásnyom %1 triggere (%2 %3 a(z) %4 táblán): amit az "
+                                  "nélkül változtattak, arról a nyom nem tud.")
+                .arg(it.key(), it->timing, it->event, it->table);
+        const int r = *found;
+        if (live.text(r, 1) != it->table || live.text(r, 2).toUpper() != it->timing ||
+            live.text(r, 3).toUpper() != it->event || live.text(r, 4).trimmed() != it->body)
+            return QStringLiteral("A változásnyom %1 triggere nem az, amit a nyilvántartás leírása (trail.sql) "
+                                  "létrehoz: átírták.")
+                .arg(it.key());
+        if (definer.isEmpty())
+            definer = live.text(r, 5);
+        else if (live.text(r, 5) != definer)
+            return QStringLiteral("A változásnyom triggereinek nem egy a tulajdonosa: %1 a(z) %2, a többié %3.")
+                .arg(it.key(), live.text(r, 5), definer);
+    }
+    // Registers made before the writer was inlined had it as a routine a session could call.
+    if (c.selectValue(QStringLiteral("SELECT COUNT(*) FROM information_schema.ROUTINES WHERE ROUTINE_SCHEMA = "
+                                     "DATABASE() AND ROUTINE_NAME = 'sp_nyom_ir'"))
+            .toLongLong() > 0)
+        return QStringLiteral("Létezik az sp_nyom_ir eljárás: aki hívhatja, saját sort írhat a nyomba. A "
+                              "trail.sql újrafuttatása törli.");
+    // The triggers run with their definer's rights; a workstation's own account must not own them.
+    const QString account = definer.section(QLatin1Char('@'), 0, 0);
+    const QVariant user = c.selectValue(
+        QStringLiteral("SELECT felhkod FROM felhasznalo WHERE BINARY fiok = BINARY %1").arg(SqlLiteral(account)));
+    if (!user.isNull())
+        return QStringLiteral("A változásnyom triggereinek tulajdonosa (%1) egy munkaállomás felhasználójának "
+                              "(%2. felhasználó) saját fiókja, nem a nyilvántartás tulajdonosáé.")
+            .arg(definer)
+            .arg(user.toLongLong());
+    if (status)
+        *status = Status::Whole;
+    return {};
 }
 
 } // namespace TrailVerifier

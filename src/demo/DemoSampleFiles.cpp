@@ -10,6 +10,7 @@
 #include "register/Attachments.h"
 #include "register/content/AttachmentText.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -119,11 +120,14 @@ void DemoData::Impl::addSampleFiles()
             }
             try {
                 c.exec(QStringLiteral(
-                           "INSERT INTO iktato_file (iktato, filenev, origfilenev, felhkod, rogzitve) "
+                           "INSERT INTO iktato_file (iktato, filenev, origfilenev, felhkod, rogzitve, sha256) "
                            "VALUES (") +
                        QString::number(document) + QLatin1Char(',') + SqlLiteral(stored) + QLatin1Char(',') +
                        SqlLiteral(name) + QLatin1Char(',') + QString::number(newest.toInt(row - 1, 2)) +
-                       QStringLiteral(", NOW());"));
+                       QStringLiteral(", NOW(), ") +
+                       SqlLiteral(QString::fromLatin1(
+                           QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex())) +
+                       QStringLiteral(");"));
                 c.exec(QStringLiteral("INSERT INTO iktnaplo (iktato, felhkod, datum, szoveg) VALUES (") +
                        QString::number(document) + QLatin1Char(',') +
                        QString::number(newest.toInt(row - 1, 2)) + QStringLiteral(", NOW(), ") +

@@ -12,6 +12,7 @@
 #include "register/Journal.h"
 
 #include <QDir>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
@@ -78,11 +79,13 @@ qint64 nextSequence(qint64 document)
     return highest.toLongLong() + 1;
 }
 
-QString insertStatement(qint64 document, const QString &storage, const QString &original, int userKey)
+QString insertStatement(qint64 document, const QString &storage, const QString &original, int userKey,
+                        const QString &sha256)
 {
-    return QStringLiteral("INSERT INTO iktato_file (iktato, filenev, origfilenev, felhkod) VALUES (") +
+    return QStringLiteral("INSERT INTO iktato_file (iktato, filenev, origfilenev, felhkod, sha256) VALUES (") +
            QString::number(document) + QLatin1Char(',') + SqlLiteral(storage) + QLatin1Char(',') +
-           SqlLiteral(original) + QLatin1Char(',') + QString::number(userKey) + QStringLiteral(");");
+           SqlLiteral(original) + QLatin1Char(',') + QString::number(userKey) + QLatin1Char(',') +
+           (sha256.isEmpty() ? QStringLiteral("NULL") : SqlLiteral(sha256)) + QStringLiteral(");");
 }
 
 QByteArray scrambleKey()
@@ -132,7 +135,9 @@ namespace {
 
 // Copies an open source into an open target, scrambling (unscrambling) it when a
 // pattern is given. Throws KorvenaError naming the file that failed.
-void transfer(QFile &source, QFileDevice &target, const Pattern *pattern, bool unscramble)
+// plain, when given, takes the bytes as they are before scrambling.
+void transfer(QFile &source, QFileDevice &target, const Pattern *pattern, bool unscramble,
+              QCryptographicHash *plain = nullptr)
 {
     // Several blocks per read and write: fewer system calls, the same rule.
     constexpr qsizetype ChunkSize = 16 * ScrambleBlockSize;
@@ -154,6 +159,8 @@ void transfer(QFile &source, QFileDevice &target, const Pattern *pattern, bool u
         }
         if (filled == 0)
             break;
+        if (plain)
+            plain->addData(QByteArrayView(chunk.constData(), filled));
         if (pattern) {
             auto *bytes = reinterpret_cast<unsigned char *>(chunk.data());
             for (qsizetype start = 0; start < filled; start += ScrambleBlockSize)
@@ -280,10 +287,20 @@ bool removeRow(qint64 document, qint64 attachment, const QString &originalName, 
 void storeRemote(qint64 document, const QString &chosenPath, const Upload &upload, bool journalled,
                  const Refusal &badName, Stored &result)
 {
+    // The upload reads the file itself; its digest is taken first, and a file that cannot
+    // be read now is recorded without one.
+    QString sha256;
+    {
+        QFile source(chosenPath);
+        QCryptographicHash given(QCryptographicHash::Sha256);
+        if (source.open(QIODevice::ReadOnly) && given.addData(&source))
+            sha256 = QString::fromLatin1(given.result().toHex());
+    }
     RunUnit([&] {
-        ExecSql(QStringLiteral("INSERT INTO iktato_file (iktato, filenev, origfilenev, felhkod) VALUES (") +
+        ExecSql(QStringLiteral("INSERT INTO iktato_file (iktato, filenev, origfilenev, felhkod, sha256) VALUES (") +
                 QString::number(document) + QStringLiteral(",NULL,") + SqlLiteral(result.originalName) +
-                QLatin1Char(',') + QString::number(session().user.code) + QStringLiteral(");"));
+                QLatin1Char(',') + QString::number(session().user.code) + QLatin1Char(',') +
+                (sha256.isEmpty() ? QStringLiteral("NULL") : SqlLiteral(sha256)) + QStringLiteral(");"));
         const qint64 key = SelectText(QStringLiteral("SELECT LAST_INSERT_ID();"), QString()).toLongLong();
         result.key = key;
         result.storageName = storageName(document, key, result.originalName);
@@ -362,8 +379,9 @@ Stored store(const ProgramSettings &settings, qint64 document, int group, const 
                             throw copyFailed;
                         openSource(source);
                     }
+                    QCryptographicHash given(QCryptographicHash::Sha256);
                     try {
-                        transfer(source, target, pattern.get(), false);
+                        transfer(source, target, pattern.get(), false, &given);
                     } catch (const KorvenaError &) {
                         if (!pattern)
                             throw copyFailed;
@@ -374,7 +392,7 @@ Stored store(const ProgramSettings &settings, qint64 document, int group, const 
                         throw copyFailed;
                     try {
                         ExecSql(insertStatement(document, result.storageName, result.originalName,
-                                                session().user.code));
+                                                session().user.code, QString::fromLatin1(given.result().toHex())));
                         result.key = qint64(db().lastInsertId());
                     } catch (const DbError &e) {
                         if (e.code() != DuplicateKey)

@@ -38,8 +38,9 @@ bool isStorableName(qint64 document, const QString &originalName);
 QString storageName(qint64 document, qint64 sequence, const QString &fileName);
 // One more than the document's highest attachment key; 1 for its first file.
 qint64 nextSequence(qint64 document);
+// sha256: the hex SHA-256 of the bytes the user gave; empty for none.
 QString insertStatement(qint64 document, const QString &storageName, const QString &originalName,
-                        int userKey);
+                        int userKey, const QString &sha256);
 
 // The 32-character key, the server's MD5 of the built-in word; never stored.
 QByteArray scrambleKey();

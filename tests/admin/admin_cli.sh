@@ -131,9 +131,41 @@ expect "verify after a plain client's change" 0 "A változásnyom ép" -- "$ADMI
 expect "verify with the earlier head" 0 "a megadott fejjel együtt" -- "$ADMIN" verify "${CONN[@]}" --head "$HEAD"
 expect "verify with a forged head" 1 "nem az, amit a megadott fej" -- "$ADMIN" verify "${CONN[@]}" --head "${HEAD%:*}:$(printf 'f%.0s' $(seq 64))"
 expect "verify refuses a malformed head" 2 "Hibás lánc-fej" -- "$ADMIN" verify "${CONN[@]}" --head 12:abc
-mariadb --no-defaults -h127.0.0.1 -P"$PORT" -ukorvena -pkorvena "$DB" -e "DELETE FROM iktato_nyom ORDER BY sorszam DESC LIMIT 1"
-expect "verify names a deleted trail row" 1 "Hiányzik a nyom" -- "$ADMIN" verify "${CONN[@]}"
-mariadb --no-defaults -h127.0.0.1 -P"$PORT" -ukorvena -pkorvena "$DB" -e "DROP TRIGGER tr_iktato_file_nyom_u"
+SQLX=(mariadb --no-defaults -h127.0.0.1 -P"$PORT" -ukorvena -pkorvena "$DB")
+# The stored copies against the digests taken when they were stored.
+expect "verify --files passes on the demo's copies" 0 "csatolt fájlok: [1-9][0-9]*, mind egyezik" -- "$ADMIN" verify "${CONN[@]}" --files
+F=$(find "$KORVENA_DATA/Dok" -name '*-*.txt' | head -n 1)
+cp "$F" "$F.eredeti"
+printf 'x' >> "$F"
+expect "verify --files names a changed copy" 1 "Megváltozott.*$(basename "$F")" -- "$ADMIN" verify "${CONN[@]}" --files
+mv "$F.eredeti" "$F"
+expect "verify --folder reads another folder" 1 "Nem olvasható" -- "$ADMIN" verify "${CONN[@]}" --files --folder "$(mktemp -d)"
+# Heads kept outside the server: a workstation's file and a backup's header.
+HEADS=$(mktemp -d)
+"${SQLX[@]}" -N -e "SELECT CONCAT(DATE_FORMAT(UTC_TIMESTAMP(), '%Y-%m-%dT%H:%i:%sZ'), ' ', DATABASE(), ' ', darab, ' ', hash) FROM iktato_nyom_fej" > "$HEADS/nyomfej.txt"
+echo "2026-01-01T00:00:00Z masik_adatbazis 1 $(printf 'e%.0s' $(seq 64))" >> "$HEADS/nyomfej.txt"
+expect "backup for its head" 0 "A mentés elkészült" -- "$ADMIN" backup "${CONN[@]}" --output "$HEADS/mentes.zip"
+expect "verify --heads of a workstation's file and a backup" 0 "rögzített fejek: 2 (más adatbázisé, kihagyva: 1)" -- "$ADMIN" verify "${CONN[@]}" --heads "$HEADS/nyomfej.txt" "$HEADS/mentes.zip"
+expect "restore-check verifies the backup's trail and its continuation" 0 "Az élő nyom a mentés fejéből folytatódik" -- "$ADMIN" restore-check "${CONN[@]}" "$HEADS/mentes.zip"
+expect "verify --heads needs files" 2 "--heads" -- "$ADMIN" verify "${CONN[@]}" --heads
+# The owner rewrites the whole chain from its third row on, hashes computed again, every
+# trigger put back as it was: verify alone cannot tell, the heads kept outside can.
+"${SQLX[@]}" -e "DROP TRIGGER tr_nyom_vedelem_u; DROP TRIGGER tr_nyom_fej_vedelem_u; DROP TRIGGER tr_iktato_nyom_u;
+  UPDATE iktato SET targy = 'átírva' WHERE iktato = 3;
+  UPDATE iktato_nyom SET valtozas = JSON_REPLACE(valtozas, '$.targy[1]', 'átírva') WHERE tabla = 'iktato' AND kulcs = 3 AND muvelet = 'I';
+  SET @h = (SELECT hash FROM iktato_nyom WHERE sorszam = 2);
+  UPDATE iktato_nyom SET elozo = (@h), hash = (@h := SHA2(CONVERT(CONCAT_WS('|', elozo, sorszam, tabla, muvelet, iktato, kulcs, DATE_FORMAT(ido, '%Y-%m-%d %H:%i:%s.%f'), CHAR_LENGTH(fiok), fiok, IFNULL(felhkod, 'NULL'), valtozas) USING utf8mb4), 256)) WHERE sorszam > 2 ORDER BY sorszam;
+  UPDATE iktato_nyom_fej SET hash = (SELECT hash FROM iktato_nyom ORDER BY sorszam DESC LIMIT 1);"
+mariadb --no-defaults -h127.0.0.1 -P"$PORT" -ukorvena -pkorvena --default-character-set=utf8mb4 "$DB" < "$(dirname "$0")/../../server/trail.sql"
+expect "a complete rewrite passes verify alone" 0 "A változásnyom ép" -- "$ADMIN" verify "${CONN[@]}"
+expect "a complete rewrite fails verify --heads of a workstation's file" 1 "nem az, amit a megadott fej.*nyomfej.txt" -- "$ADMIN" verify "${CONN[@]}" --heads "$HEADS/nyomfej.txt"
+expect "a complete rewrite fails verify --heads of a backup" 1 "nem az, amit a megadott fej.*mentes.zip" -- "$ADMIN" verify "${CONN[@]}" --heads "$HEADS/mentes.zip"
+expect "restore-check sees the live trail does not continue the backup's" 1 "NEM a mentés fejéből folytatódik" -- "$ADMIN" restore-check "${CONN[@]}" "$HEADS/mentes.zip"
+rm -rf "$HEADS"
+expect "verify cannot reach the server" 3 "nem végezhető el" -- "$ADMIN" verify --host 127.0.0.1 --port 1 --user korvena --password korvena --database "$DB"
+"${SQLX[@]}" -e "DROP TRIGGER tr_nyom_vedelem_d; DELETE FROM iktato_nyom ORDER BY sorszam DESC LIMIT 1"
+expect "verify names a dropped trail trigger" 1 "tr_nyom_vedelem_d" -- "$ADMIN" verify "${CONN[@]}"
+"${SQLX[@]}" -e "DROP TRIGGER tr_iktato_file_nyom_u"
 expect "check names a missing trigger" 1 "tr_iktato_file_nyom_u" -- "$ADMIN" check "${CONN[@]}"
 mariadb --no-defaults -h127.0.0.1 -P"$PORT" -ukorvena -pkorvena "$DB" -e "ALTER TABLE iktato DROP COLUMN megjegyzes; DROP PROCEDURE sp_boritek;"
 expect "check names what is missing" 1 "megjegyzes" -- "$ADMIN" check "${CONN[@]}"

@@ -17,6 +17,8 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include "core/TrailHeads.h"
+
 #include <QPushButton>
 #include <QTest>
 
@@ -109,6 +111,12 @@ private Q_SLOTS:
         window->close();
         QCOMPARE(IniFile(ini().path()).readString(QStringLiteral("User"), QStringLiteral("LastUser")),
                  QStringLiteral("rendszergazda"));
+        // The head the workstation saw, kept outside the server: after login and at close.
+        const QList<TrailHeads::Recorded> heads = TrailHeads::read(TrailHeads::fileIn(m_data->path()));
+        QCOMPARE(heads.size(), 2);
+        QCOMPARE(heads.last().database, m_db->name());
+        QCOMPARE(heads.last().head.hash,
+                 m_db->connection().selectValue(QStringLiteral("SELECT hash FROM iktato_nyom_fej")).toString());
     }
 
     void twoProfilesOfferTheChooser()

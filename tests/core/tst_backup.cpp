@@ -469,6 +469,7 @@ private Q_SLOTS:
                  qPrintable(resultFile));
         QCOMPARE(given, QStringList({QStringLiteral("--defaults-extra-file=") + optionFile, QStringLiteral("-c"),
                                      QStringLiteral("-C"), QStringLiteral("--single-transaction"),
+                                     QStringLiteral("--routines"), QStringLiteral("--triggers"),
                                      QStringLiteral("--force"), QStringLiteral("--databases"),
                                      QStringLiteral("korvena"), QStringLiteral("--port=3307"),
                                      QStringLiteral("--host=db.example"), QStringLiteral("--user=iktato")}));

@@ -290,12 +290,14 @@ void TestAttachments::attachAndOpen()
     QCOMPARE(readFile(copy) == data, !scramble);
 
     const Dataset row =
-        db().query(QStringLiteral("SELECT iktato, filenev, origfilenev, felhkod FROM iktato_file;"));
+        db().query(QStringLiteral("SELECT iktato, filenev, origfilenev, felhkod, sha256 FROM iktato_file;"));
     QCOMPARE(row.rowCount(), 1);
     QCOMPARE(row.text(0, 0), QStringLiteral("7"));
     QCOMPARE(row.text(0, 1), QStringLiteral("0000007-1.pdf"));
     QCOMPARE(row.text(0, 2), QStringLiteral("Level.pdf"));
     QCOMPARE(row.text(0, 3), QStringLiteral("1"));
+    // The digest is of the bytes the user gave, not of the scrambled copy.
+    QCOMPARE(row.text(0, 4).toLatin1(), QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex());
     // Attaching writes no journal row of its own on success.
     QVERIFY(journal(7).isEmpty());
 

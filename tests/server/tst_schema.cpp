@@ -87,7 +87,8 @@ const QList<ExpectedTable> &expectedSchema()
               {"filenev", "text(128)"},
               {"origfilenev", "text(128)"},
               {"felhkod", "int"},
-              {"rogzitve", "datetime"}}},
+              {"rogzitve", "datetime"},
+              {"sha256", "char"}}},
             // The text read from attachments, for the content search.
             {"iktato_szoveg",
              {{"iktato_file", "int key not-null"},
@@ -303,8 +304,9 @@ const QList<ExpectedTable> &expectedSchema()
                                                                       {"fcs", "int not-null"},
                                                                       {"kesz", "flag"},
                                                                       {"iktatoaz", "text(50)"}}});
-        t.append({"vw_iktato_file",
-                  columnsOf("iktato_file") + QList<ExpectedColumn>{{"felhasznalo", "text(20)"}}});
+        // The list shows no digest: only verify reads it.
+        t.append({"vw_iktato_file", columnsOf("iktato_file").mid(0, columnsOf("iktato_file").size() - 1) +
+                                        QList<ExpectedColumn>{{"felhasznalo", "text(20)"}}});
         // The owner's row keeps its own key column; the width of the address line is ours.
         t.append({"vw_tulajdonos",
                   columnsOf("tulajdonos") + QList<ExpectedColumn>{{"irszvaros", "text(31) own"}}});

@@ -3,18 +3,21 @@
 #include "TestDatabase.h"
 #include "common/SqlText.h"
 #include "core/RegisterSchema.h"
+#include "core/TrailHeads.h"
 #include "core/TrailVerifier.h"
 #include "db/Connection.h"
 #include "db/SqlScript.h"
 #include "db/UnitOfWork.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMutex>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <atomic>
@@ -84,6 +87,29 @@ QStringList trailScript()
     if (!f.open(QIODevice::ReadOnly))
         qFatal("trail.sql missing");
     return SqlScript::split(QString::fromUtf8(f.readAll()));
+}
+
+// Puts back every trail trigger that is missing, as the register's script creates it.
+void restoreTriggers(Connection &c)
+{
+    const Dataset present = c.query(QStringLiteral(
+        "SELECT LOWER(TRIGGER_NAME) FROM information_schema.TRIGGERS WHERE TRIGGER_SCHEMA = DATABASE()"));
+    QSet<QString> names;
+    for (int r = 0; r < present.rowCount(); ++r)
+        names << present.text(r, 0);
+    static const QRegularExpression create(QStringLiteral("^CREATE TRIGGER (\\w+) "));
+    for (const QString &statement : trailScript()) {
+        const QRegularExpressionMatch m = create.match(statement.trimmed());
+        if (m.hasMatch() && !names.contains(m.captured(1)))
+            c.exec(statement);
+    }
+}
+
+// What an administrator who owns the register can do to get past the guards.
+void dropGuards(Connection &c)
+{
+    for (const char *name : {"tr_nyom_vedelem_u", "tr_nyom_vedelem_d", "tr_nyom_fej_vedelem_u"})
+        c.exec(QStringLiteral("DROP TRIGGER %1").arg(QLatin1String(name)));
 }
 
 } // namespace
@@ -263,8 +289,9 @@ private Q_SLOTS:
     {
         const Dataset triggers = db().query(QStringLiteral(
             "SELECT EVENT_OBJECT_TABLE, TRIGGER_NAME, ACTION_STATEMENT FROM information_schema.TRIGGERS "
-            "WHERE TRIGGER_SCHEMA = DATABASE() ORDER BY 1, 2"));
-        QCOMPARE(triggers.rowCount(), 6);
+            "WHERE TRIGGER_SCHEMA = DATABASE() AND EVENT_OBJECT_TABLE IN ('iktato', 'iktato_file', 'masolat') "
+            "ORDER BY 1, 2"));
+        QCOMPARE(triggers.rowCount(), 9);
         for (int t = 0; t < triggers.rowCount(); ++t) {
             const QString table = triggers.text(t, 0);
             const QString body = triggers.text(t, 2);
@@ -272,7 +299,7 @@ private Q_SLOTS:
                 QStringLiteral("SELECT COLUMN_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() "
                                "AND TABLE_NAME = %1")
                     .arg(SqlLiteral(table)));
-            QVERIFY(columns.rowCount() > 3);
+            QVERIFY(columns.rowCount() >= 3);
             for (int c = 0; c < columns.rowCount(); ++c) {
                 const QString column = columns.text(c, 0);
                 if (column == QLatin1String("nyomtatni")) {
@@ -312,6 +339,10 @@ private Q_SLOTS:
             << "A nyom 3. sora megváltozott";
         QTest::newRow("head altered") << QStringList{"UPDATE iktato_nyom_fej SET hash = REPEAT('a', 64)"}
                                       << "A lánc feje (iktato_nyom_fej) nem egyezik";
+        QTest::newRow("trail row rewritten with its hash")
+            << QStringList{"UPDATE iktato_nyom SET valtozas = REPLACE(valtozas, 'Harmadik', 'Negyedik'), hash = " +
+                           TrailVerifier::hashExpression() + " WHERE sorszam = 3"}
+            << "A lánc a nyom 3. és 4. sora között szakad meg";
         QTest::newRow("document changed past the triggers")
             << QStringList{"DROP TRIGGER tr_iktato_nyom_u", "UPDATE iktato SET targy = 'más' WHERE iktato = 3"}
             << "A(z) 3. irat targy mezője \"más\", de a nyom szerint \"Harmadik\" (a nyom 3. sora)";
@@ -342,6 +373,7 @@ private Q_SLOTS:
         QFETCH(QString, expected);
         someHistory();
         QCOMPARE(trailCount(db()), qint64(9));
+        dropGuards(db());
         for (const QString &sql : tamper) {
             if (sql.startsWith(QLatin1Char('@'))) {
                 // Puts a trigger back as the register's script creates it.
@@ -354,6 +386,8 @@ private Q_SLOTS:
             }
             db().exec(sql);
         }
+        // Whatever was dropped is back: the break must show in the trail and the rows.
+        restoreTriggers(db());
         const TrailVerifier::Result r = verify(*m_db);
         if (expected.isEmpty()) {
             QVERIFY2(r.ok, qPrintable(r.problem));
@@ -388,13 +422,230 @@ private Q_SLOTS:
         // A rewritten chain that verifies on its own still fails against the head kept outside.
         db().exec(QStringLiteral("DROP TRIGGER tr_iktato_nyom_u"));
         db().exec(QStringLiteral("UPDATE iktato SET targy = 'átírva' WHERE iktato = 1"));
-        db().exec(QStringLiteral("DELETE FROM iktato_nyom"));
+        restoreTriggers(db());
+        db().exec(QStringLiteral("TRUNCATE iktato_nyom"));
         db().exec(QStringLiteral("UPDATE iktato_nyom_fej SET darab = 0, hash = REPEAT('0', 64)"));
         db().exec(QStringLiteral("CALL sp_nyom_kezdet()"));
         const qint64 rebuilt = trailCount(db());
         QVERIFY(rebuilt >= 3);
-        QVERIFY(verify(*m_db).ok);
+        QVERIFY2(verify(*m_db).ok, qPrintable(verify(*m_db).problem));
         QVERIFY(!verify(*m_db, &before.head).ok);
+    }
+
+    void guardRefusesWhatIsNotAnAppend_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::newRow("update a row") << QStringLiteral("UPDATE iktato_nyom SET felhkod = 1 WHERE sorszam = 2");
+        QTest::newRow("delete a row") << QStringLiteral("DELETE FROM iktato_nyom WHERE sorszam = 9");
+        QTest::newRow("head forward without a row") << QStringLiteral("UPDATE iktato_nyom_fej SET darab = darab + 1");
+        QTest::newRow("head back one row")
+            << QStringLiteral("UPDATE iktato_nyom_fej SET darab = 8, hash = (SELECT hash FROM iktato_nyom WHERE sorszam = 8)");
+        QTest::newRow("head onto a forged row")
+            << QStringLiteral("INSERT INTO iktato_nyom SELECT 10, tabla, muvelet, iktato, kulcs, ido, fiok, felhkod, "
+                              "valtozas, REPEAT('1', 64), REPEAT('2', 64) FROM iktato_nyom WHERE sorszam = 9; "
+                              "UPDATE iktato_nyom_fej SET darab = 10, hash = REPEAT('2', 64)");
+        QTest::newRow("reset while the trail has rows")
+            << QStringLiteral("UPDATE iktato_nyom_fej SET darab = 0, hash = REPEAT('0', 64)");
+        QTest::newRow("delete the head") << QStringLiteral("DELETE FROM iktato_nyom_fej");
+    }
+    void guardRefusesWhatIsNotAnAppend()
+    {
+        QFETCH(QString, sql);
+        someHistory();
+        const QString before = db().selectValue(QStringLiteral("SELECT CONCAT(darab, hash) FROM iktato_nyom_fej")).toString();
+        bool refused = false;
+        for (const QString &statement : sql.split(QStringLiteral("; "))) {
+            try {
+                db().exec(statement);
+            } catch (const DbError &e) {
+                QVERIFY2(e.text().contains(QStringLiteral("változásnyom")), qPrintable(e.text()));
+                refused = true;
+            }
+        }
+        QVERIFY(refused);
+        QCOMPARE(db().selectValue(QStringLiteral("SELECT CONCAT(darab, hash) FROM iktato_nyom_fej")).toString(), before);
+    }
+
+    // The documented restart after a restore gets through the guard.
+    void restartAfterRestoreStillWorks()
+    {
+        someHistory();
+        db().exec(QStringLiteral("TRUNCATE iktato_nyom"));
+        db().exec(QStringLiteral("UPDATE iktato_nyom_fej SET darab = 0, hash = REPEAT('0', 64)"));
+        db().exec(QStringLiteral("CALL sp_nyom_kezdet()"));
+        QCOMPARE(trailCount(db()), qint64(3)); // two documents and one attachment are left
+        const TrailVerifier::Result r = verify(*m_db);
+        QVERIFY2(r.ok, qPrintable(r.problem));
+    }
+
+    // Neither the session's clock nor its zone moves the time of a trail row.
+    void timeIsTheServersClockInUtc_data()
+    {
+        QTest::addColumn<QStringList>("session");
+        QTest::newRow("timestamp") << QStringList{"SET timestamp = 1000000000"};
+        QTest::newRow("time zone") << QStringList{"SET time_zone = '+09:30'"};
+        QTest::newRow("both") << QStringList{"SET time_zone = '-11:00'", "SET timestamp = 2000000000"};
+    }
+    void timeIsTheServersClockInUtc()
+    {
+        QFETCH(QStringList, session);
+        auto other = m_db->newConnection();
+        for (const QString &sql : session)
+            other->exec(sql);
+        other->exec(QStringLiteral("INSERT INTO iktato (iktato2, targy) VALUES (1, 'idő')"));
+        const qint64 skew = db().selectValue(QStringLiteral(
+            "SELECT ABS(TIMESTAMPDIFF(SECOND, ido, UTC_TIMESTAMP())) FROM iktato_nyom ORDER BY sorszam DESC LIMIT 1"))
+                                .toLongLong();
+        QVERIFY2(skew < 60, qPrintable(QString::number(skew)));
+        QVERIFY(verify(*m_db).ok);
+    }
+
+    // A personal account names its user whatever the session says; a shared one leaves it to the session.
+    void userComesFromThePersonalAccount()
+    {
+        const QString account =
+            db().selectValue(QStringLiteral("SELECT SUBSTRING_INDEX(USER(), '@', 1)")).toString();
+        const qint64 doc = newDocument();
+        db().exec(QStringLiteral("SET @korvena_felhkod = 7"));
+        db().exec(QStringLiteral("UPDATE iktato SET targy = 'közös' WHERE iktato = %1").arg(doc));
+        db().exec(QStringLiteral("INSERT INTO felhasznalo (felhkod, felhasznalo, fiok) VALUES (42, 'szemelyes', %1)")
+                      .arg(SqlLiteral(account)));
+        db().exec(QStringLiteral("UPDATE iktato SET targy = 'saját' WHERE iktato = %1").arg(doc));
+        const QList<TrailRow> rows = trailAfter(db(), trailCount(db()) - 2);
+        QCOMPARE(rows[0].felhkod, QVariant(7));
+        QCOMPARE(rows[1].felhkod, QVariant(42));
+        // The triggers run with their definer's rights: a workstation's own account must not be it.
+        const TrailVerifier::Result r = verify(*m_db);
+        QVERIFY(!r.ok);
+        QVERIFY2(r.problem.contains(QStringLiteral("42. felhasználó) saját fiókja")), qPrintable(r.problem));
+    }
+
+    void copyRecipientsAreInTheTrail()
+    {
+        const qint64 doc = newDocument();
+        const qint64 mark = trailCount(db());
+        db().exec(QStringLiteral("INSERT INTO masolat (iktato, ugyfel) VALUES (%1, 5), (%1, 6)").arg(doc));
+        db().exec(QStringLiteral("UPDATE masolat SET ugyfel = 7 WHERE iktato = %1 AND ugyfel = 6").arg(doc));
+        db().exec(QStringLiteral("DELETE FROM masolat WHERE iktato = %1 AND ugyfel = 5").arg(doc));
+        QStringList seen;
+        for (const TrailRow &t : trailAfter(db(), mark)) {
+            QCOMPARE(t.tabla, QStringLiteral("masolat"));
+            QCOMPARE(t.iktato, doc);
+            seen << t.muvelet + QString::number(t.kulcs);
+        }
+        QCOMPARE(seen, (QStringList{"I5", "I6", "D6", "I7", "D5"}));
+        QVERIFY2(verify(*m_db).ok, qPrintable(verify(*m_db).problem));
+
+        db().exec(QStringLiteral("DROP TRIGGER tr_masolat_nyom_i"));
+        db().exec(QStringLiteral("INSERT INTO masolat (iktato, ugyfel) VALUES (%1, 8)").arg(doc));
+        restoreTriggers(db());
+        const TrailVerifier::Result r = verify(*m_db);
+        QVERIFY(!r.ok);
+        QVERIFY2(r.problem.contains(QStringLiteral("A(z) %1. irat 8. ügyfélnek szóló másolata létezik, de a nyom nem "
+                                                   "tud róla").arg(doc)),
+                 qPrintable(r.problem));
+    }
+
+    void verifyNamesATriggerThatIsNotAsMade_data()
+    {
+        QTest::addColumn<QStringList>("tamper");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("dropped") << QStringList{"DROP TRIGGER tr_masolat_nyom_d"}
+                                 << "Hiányzik a változásnyom tr_masolat_nyom_d triggere";
+        QTest::newRow("guard dropped") << QStringList{"DROP TRIGGER tr_nyom_fej_vedelem_u"}
+                                       << "Hiányzik a változásnyom tr_nyom_fej_vedelem_u triggere";
+        QTest::newRow("body emptied")
+            << QStringList{"DROP TRIGGER tr_iktato_file_nyom_u",
+                           "CREATE TRIGGER tr_iktato_file_nyom_u AFTER UPDATE ON iktato_file FOR EACH ROW BEGIN END"}
+            << "A változásnyom tr_iktato_file_nyom_u triggere nem az";
+        QTest::newRow("other timing")
+            << QStringList{"DROP TRIGGER tr_nyom_vedelem_u",
+                           "CREATE TRIGGER tr_nyom_vedelem_u AFTER UPDATE ON iktato_nyom FOR EACH ROW\nBEGIN\n"
+                           "    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'A változásnyom sorai nem módosíthatók.';\nEND"}
+            << "A változásnyom tr_nyom_vedelem_u triggere nem az";
+    }
+    void verifyNamesATriggerThatIsNotAsMade()
+    {
+        QFETCH(QStringList, tamper);
+        QFETCH(QString, expected);
+        someHistory();
+        for (const QString &sql : tamper)
+            db().exec(sql);
+        const TrailVerifier::Result r = verify(*m_db);
+        QVERIFY(!r.ok);
+        QCOMPARE(int(r.status), int(TrailVerifier::Status::Broken));
+        QVERIFY2(r.problem.contains(expected), qPrintable(r.problem));
+    }
+
+    // An account that cannot see the triggers cannot check them: that is no broken trail.
+    void verifyWithoutTheRightsCannotCheck()
+    {
+        const QString user = QStringLiteral("kt_ro_%1").arg(m_db->name().right(8));
+        db().exec(QStringLiteral("CREATE USER '%1'@'%' IDENTIFIED BY 'olvaso'").arg(user));
+        struct Drop
+        {
+            Connection &c;
+            QString user;
+            ~Drop() { c.exec(QStringLiteral("DROP USER '%1'@'%'").arg(user)); }
+        } drop{db(), user};
+        db().exec(QStringLiteral("GRANT SELECT ON `%1`.* TO '%2'@'%'").arg(m_db->name(), user));
+        ConnectionParams p = m_db->params();
+        p.user = user;
+        p.password = QStringLiteral("olvaso");
+        Connection a, b;
+        a.open(p);
+        b.open(p);
+        const TrailVerifier::Result r = TrailVerifier::verify(a, b);
+        QVERIFY(!r.ok);
+        QCOMPARE(int(r.status), int(TrailVerifier::Status::CannotCheck));
+    }
+
+    // On a shared account nothing ties a row to a person, and the owner can rebuild the
+    // whole chain so that it verifies; the heads the workstations kept outside do not fit it.
+    void completeRewriteFailsAgainstAWorkstationsHeads()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        someHistory();
+        TrailHeads::record(db(), folder.path()); // at login
+        newDocument(QStringLiteral("Később"));
+        TrailHeads::record(db(), folder.path()); // at close
+        const QString file = TrailHeads::fileIn(folder.path());
+        QCOMPARE(QFileInfo(file).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup |
+                                                   QFile::WriteOther),
+                 QFile::Permissions());
+
+        // From the third row on, every row rewritten with its hash computed again, the head moved with it.
+        dropGuards(db());
+        db().exec(QStringLiteral("DROP TRIGGER tr_iktato_nyom_u"));
+        db().exec(QStringLiteral("UPDATE iktato SET targy = 'Átírt' WHERE iktato = 3"));
+        db().exec(QStringLiteral("UPDATE iktato_nyom SET valtozas = REPLACE(valtozas, 'Harmadik', 'Átírt') "
+                                 "WHERE sorszam = 3"));
+        const qint64 count = trailCount(db());
+        QCOMPARE(count, qint64(10));
+        for (qint64 n = 3; n <= count; ++n) {
+            const QString previous =
+                db().selectValue(QStringLiteral("SELECT hash FROM iktato_nyom WHERE sorszam = %1").arg(n - 1)).toString();
+            db().exec(QStringLiteral("UPDATE iktato_nyom SET elozo = %1, hash = %2 WHERE sorszam = %3")
+                          .arg(SqlLiteral(previous), TrailVerifier::hashExpression())
+                          .arg(n));
+        }
+        db().exec(QStringLiteral("UPDATE iktato_nyom_fej SET hash = (SELECT hash FROM iktato_nyom WHERE sorszam = %1)")
+                      .arg(count));
+        restoreTriggers(db());
+
+        const TrailVerifier::Result alone = verify(*m_db);
+        QVERIFY2(alone.ok, qPrintable(alone.problem));
+        TrailVerifier::Options options;
+        for (const TrailHeads::Recorded &h : TrailHeads::read(file))
+            options.heads << TrailVerifier::KnownHead{h.head, QStringLiteral("%1. sor").arg(h.line)};
+        QCOMPARE(options.heads.size(), 2);
+        auto a = m_db->newConnection();
+        auto b = m_db->newConnection();
+        const TrailVerifier::Result withHeads = TrailVerifier::verify(*a, *b, options);
+        QVERIFY(!withHeads.ok);
+        QVERIFY2(withHeads.problem.contains(QStringLiteral("nem az, amit a megadott fej (1. sor) rögzített")),
+                 qPrintable(withHeads.problem));
     }
 
     void checkNamesMissingAndChangedTriggers()
@@ -403,13 +654,17 @@ private Q_SLOTS:
         db().exec(QStringLiteral("DROP TRIGGER tr_iktato_file_nyom_d"));
         db().exec(QStringLiteral("DROP TRIGGER tr_iktato_nyom_u"));
         db().exec(QStringLiteral("CREATE TRIGGER tr_iktato_nyom_u AFTER UPDATE ON iktato FOR EACH ROW BEGIN END"));
-        db().exec(QStringLiteral("DROP PROCEDURE sp_nyom_ir"));
-        db().exec(QStringLiteral("CREATE PROCEDURE sp_nyom_ir(IN ptabla VARCHAR(16), IN pmuvelet CHAR(1), "
-                                 "IN piktato INT, IN pkulcs INT, IN pvaltozas MEDIUMTEXT) BEGIN END"));
+        db().exec(QStringLiteral("DROP PROCEDURE sp_nyom_kezdet"));
+        db().exec(QStringLiteral("CREATE PROCEDURE sp_nyom_kezdet() BEGIN END"));
+        // The same body at another time is another trigger.
+        db().exec(QStringLiteral("DROP TRIGGER tr_nyom_vedelem_d"));
+        db().exec(QStringLiteral("CREATE TRIGGER tr_nyom_vedelem_d AFTER DELETE ON iktato_nyom FOR EACH ROW BEGIN "
+                                 "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'A változásnyom sorai nem törölhetők.'; END"));
         const RegisterSchema::CheckReport r = RegisterSchema::check(db(), m_db->name());
         QVERIFY(!r.complete());
         QCOMPARE(r.missingTriggers, QStringList{"tr_iktato_file_nyom_d"});
-        QCOMPARE(r.changedTriggers, (QStringList{"tr_iktato_nyom_u", "PROCEDURE sp_nyom_ir"}));
+        QCOMPARE(r.changedTriggers,
+                 (QStringList{"tr_iktato_nyom_u", "tr_nyom_vedelem_d", "PROCEDURE sp_nyom_kezdet"}));
         QCOMPARE(r.missingRoutines, QStringList());
     }
 
@@ -494,28 +749,31 @@ private Q_SLOTS:
         for (const char *drop :
              {"DROP TRIGGER tr_iktato_nyom_i", "DROP TRIGGER tr_iktato_nyom_u", "DROP TRIGGER tr_iktato_nyom_d",
               "DROP TRIGGER tr_iktato_file_nyom_i", "DROP TRIGGER tr_iktato_file_nyom_u",
-              "DROP TRIGGER tr_iktato_file_nyom_d", "DROP PROCEDURE sp_nyom_ir", "DROP PROCEDURE sp_nyom_kezdet",
-              "DROP TABLE iktato_nyom", "DROP TABLE iktato_nyom_fej"})
+              "DROP TRIGGER tr_iktato_file_nyom_d", "DROP TRIGGER tr_masolat_nyom_i", "DROP TRIGGER tr_masolat_nyom_u",
+              "DROP TRIGGER tr_masolat_nyom_d", "DROP PROCEDURE sp_nyom_kezdet", "DROP TABLE iktato_nyom",
+              "DROP TABLE iktato_nyom_fej"})
             db().exec(QString::fromLatin1(drop));
         const qint64 a = newDocument(QStringLiteral("„Régi” irat\\1"));
         newDocument(QStringLiteral("Másik"));
         newFile(a, QStringLiteral("r.pdf"));
+        db().exec(QStringLiteral("INSERT INTO masolat (iktato, ugyfel) VALUES (%1, 4)").arg(a));
 
         for (const QString &statement : trailScript())
             db().exec(statement);
         db().exec(QStringLiteral("CALL sp_nyom_kezdet()"));
         const QList<TrailRow> rows = trailAfter(db(), 0);
-        QCOMPARE(rows.size(), 3);
+        QCOMPARE(rows.size(), 4);
         for (const TrailRow &t : rows)
             QCOMPARE(t.muvelet, QStringLiteral("A"));
         QCOMPARE(rows[0].valtozas.value("targy").toArray(), pair(QJsonValue(), QJsonValue("„Régi” irat\\1")));
         QCOMPARE(rows[2].tabla, QStringLiteral("iktato_file"));
+        QCOMPARE(rows[3].tabla + QString::number(rows[3].kulcs), QStringLiteral("masolat4"));
         QVERIFY2(verify(*m_db).ok, qPrintable(verify(*m_db).problem));
 
         // Only once: a second start would put the documents into the chain twice.
         QVERIFY_THROWS_EXCEPTION(DbError, db().exec(QStringLiteral("CALL sp_nyom_kezdet()")));
         db().exec(QStringLiteral("UPDATE iktato SET targy = 'Új' WHERE iktato = %1").arg(a));
-        QCOMPARE(trailCount(db()), qint64(4));
+        QCOMPARE(trailCount(db()), qint64(5));
         QVERIFY(verify(*m_db).ok);
     }
 };

@@ -10,7 +10,8 @@
 // and the exit codes.
 namespace AdminCli {
 
-enum ExitCode { Ok = 0, Failure = 1, Usage = 2 };
+// CannotCheck: a check that could not be made (no server, no rights), as opposed to one that failed.
+enum ExitCode { Ok = 0, Failure = 1, Usage = 2, CannotCheck = 3 };
 
 QTextStream &out();
 QTextStream &err();

@@ -4,6 +4,8 @@
 
 #include "core/DatabaseBackup.h"
 #include "core/RegisterSchema.h"
+#include "core/TrailHeads.h"
+#include "core/TrailVerifier.h"
 
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -54,6 +56,41 @@ struct ScratchDatabase
         }
     }
 };
+
+// The backup's own trail must verify against the rows it holds, and the live chain must
+// run through the backup's head: otherwise the trail was rewritten since the backup.
+bool backupTrailHolds(Connection &loaded, const ConnectionParams &scratchParams, Connection &live)
+{
+    Connection second;
+    AdminCli::connect(second, scratchParams);
+    TrailVerifier::Options options;
+    options.triggers = false; // the scratch tables are bare copies
+    const TrailVerifier::Result backup = TrailVerifier::verify(loaded, second, options);
+    QTextStream &o = AdminCli::out();
+    if (!backup.ok) {
+        o << "A mentés változásnyoma NEM ép: " << backup.problem << "\n";
+        o.flush();
+        return false;
+    }
+    o << "A mentés változásnyoma ép: " << backup.head.count << " sor, feje " << TrailVerifier::headText(backup.head)
+      << ".\n";
+    const TrailVerifier::Head now = TrailHeads::current(live);
+    const QString there =
+        backup.head.count == 0
+            ? QString(64, QLatin1Char('0'))
+            : live.selectValue(QStringLiteral("SELECT hash FROM iktato_nyom WHERE sorszam = %1").arg(backup.head.count))
+                  .toString();
+    const bool continues = now.count >= backup.head.count && there == backup.head.hash;
+    if (continues)
+        o << "Az élő nyom a mentés fejéből folytatódik (" << now.count - backup.head.count
+          << " sor azóta).\n";
+    else
+        o << "Az élő nyom NEM a mentés fejéből folytatódik: a(z) " << backup.head.count
+          << ". sora más, vagy hiányzik (élő fej: " << TrailVerifier::headText(now)
+          << "). A nyomot a mentés óta újraírták, vagy a mentés más nyilvántartásé.\n";
+    o.flush();
+    return continues;
+}
 
 } // namespace
 
@@ -132,9 +169,10 @@ int adminRestoreCheck(const QStringList &args)
             parser, args,
             QStringLiteral("Egy mentés ellenőrzése: betölti egy ideiglenes adatbázisba ugyanazon "
                            "a kiszolgálón, táblánként összeveti a CHECKSUM TABLE értékét az élő "
-                           "nyilvántartáséval, majd törli az ideiglenes adatbázist.\n"
-                           "Kilépési kód: 0, ha minden tábla egyezik; 1 eltérés vagy hiba "
-                           "esetén. (A mentés óta történt változás is eltérésnek számít.)"),
+                           "nyilvántartáséval, majd törli az ideiglenes adatbázist. Ellenőrzi a mentés "
+                           "változásnyomát is, és hogy az élő nyom a mentés fejéből folytatódik-e.\n"
+                           "Kilépési kód: 0, ha minden tábla egyezik és a nyom rendben van; 1 eltérés "
+                           "vagy hiba esetén. (A mentés óta történt változás is eltérésnek számít.)"),
             exitCode, 1))
         return exitCode;
     const QString file = parser.positionalArguments().value(0);
@@ -167,6 +205,7 @@ int adminRestoreCheck(const QStringList &args)
         live.exec(QStringLiteral("CREATE TABLE %1.%2 LIKE %3.%2")
                       .arg(quoted(scratchName), quoted(t), quoted(database)));
 
+    bool trailHolds = true;
     {
         ConnectionParams scratchParams = params;
         scratchParams.database = scratchName;
@@ -176,6 +215,8 @@ int adminRestoreCheck(const QStringList &args)
             showProgress(QStringLiteral("Betöltés: %1 utasítás").arg(statements));
         });
         endProgress();
+        if (tables.contains(QLatin1String("iktato_nyom_fej")))
+            trailHolds = backupTrailHolds(loader, scratchParams, live);
     }
 
     int width = 20;
@@ -200,5 +241,5 @@ int adminRestoreCheck(const QStringList &args)
     else
         AdminCli::out() << "Eltérő táblák: " << differences << " / " << tables.size() << ".\n";
     AdminCli::out().flush();
-    return differences == 0 ? AdminCli::Ok : AdminCli::Failure;
+    return differences == 0 && trailHolds ? AdminCli::Ok : AdminCli::Failure;
 }

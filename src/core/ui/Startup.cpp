@@ -7,6 +7,7 @@
 #include "core/Login.h"
 #include "core/ProgramSettings.h"
 #include "core/Session.h"
+#include "core/TrailHeads.h"
 #include "core/ui/ConnectionSetupDialog.h"
 #include "core/ui/DatabaseChooser.h"
 #include "core/ui/ErrorHandler.h"
@@ -110,6 +111,7 @@ bool startUp(Connection &connection)
         current.user = SessionUser::builtInAdministrator();
     }
     announceUser(connection, current.user);
+    TrailHeads::record(connection, folders.dataFolder);
 
     current.ownerName = SelectText(QStringLiteral("SELECT tulajdonos FROM tulajdonos LIMIT 1;"), QString());
     return true;
