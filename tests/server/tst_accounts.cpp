@@ -202,7 +202,7 @@ private Q_SLOTS:
         edit.addChange(QStringLiteral("Tárgy"), QStringLiteral("Saját fiókkal iktatva"));
         edit.save();
         ExecSql(Attachments::insertStatement(key, QStringLiteral("%1_1.pdf").arg(key),
-                                             QStringLiteral("level.pdf"), user));
+                                             QStringLiteral("level.pdf"), user, QString()));
         ExecSql(Lending::lendStatement(key, QDate(2024, 5, 6), QStringLiteral("Kiss Péter")));
         Marking::setMark(key, QStringLiteral("I"));
         Marking::setStatus(key, user, 1);
