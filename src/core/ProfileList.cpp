@@ -1,12 +1,12 @@
 #include "core/ProfileList.h"
 
 #include "common/Numbers.h"
+#include "common/PrivateFile.h"
 #include "core/ConnectionProfile.h"
 #include "core/IniFile.h"
 
 #include <QFile>
-#include <filesystem>
-#include <system_error>
+#include <QTemporaryFile>
 
 namespace {
 
@@ -81,23 +81,28 @@ bool write(IniFile &file, const QList<ProfileRow> &rows)
 
 bool save(const QString &iniPath, const QList<ProfileRow> &rows, const QString &toolPath)
 {
-    const QString side = iniPath + QStringLiteral(".uj");
-    QFile::remove(side);
-    // The copy keeps the other sections; the passwords are for the owner's eyes only.
-    const bool copied = QFile::exists(iniPath) ? QFile::copy(iniPath, side) : QFile(side).open(QIODevice::WriteOnly);
-    if (!copied || !QFile::setPermissions(side, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-        QFile::remove(side);
+    // The copy keeps the other sections; the passwords are for the owner's eyes only. A side
+    // file of a name of its own, made afresh: a link planted beside the file is never followed.
+    QByteArray bytes;
+    if (QFile::exists(iniPath)) {
+        QFile current(iniPath);
+        if (!current.open(QIODevice::ReadOnly))
+            return false;
+        bytes = current.readAll();
+    }
+    QTemporaryFile copy(iniPath + QStringLiteral(".uj-XXXXXX"));
+    copy.setAutoRemove(false);
+    if (!copy.open() || copy.write(bytes) != bytes.size() || !copy.flush()) {
+        copy.remove();
         return false;
     }
+    const QString side = copy.fileName();
+    copy.close();
     IniFile file(side);
     bool ok = file.writeString(ToolSection, ToolKey, toolPath) && write(file, rows);
-    if (ok) {
-        std::error_code error;
+    if (ok)
         // A rename over the old file: a reader sees the old file or the new one, never a part.
-        std::filesystem::rename(QFile::encodeName(side).toStdString(), QFile::encodeName(iniPath).toStdString(),
-                                error);
-        ok = !error;
-    }
+        ok = PrivateFile::replace(side, iniPath).isEmpty();
     if (!ok)
         QFile::remove(side);
     return ok;

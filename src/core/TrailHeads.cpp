@@ -1,5 +1,6 @@
 #include "core/TrailHeads.h"
 
+#include "common/PrivateFile.h"
 #include "core/AppFolders.h"
 #include "core/DatabaseBackup.h"
 #include "core/ErrorReport.h"
@@ -10,7 +11,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace TrailHeads {
@@ -43,19 +43,19 @@ TrailVerifier::Head current(Connection &connection)
 
 bool append(const QString &file, const QString &text, QString *error)
 {
-    const QByteArray path = QFile::encodeName(file);
-    const int fd = ::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) {
+    QFile out;
+    // A link, a FIFO or another account's file planted under the name is refused.
+    if (!PrivateFile::openForAppend(out, file)) {
         if (error)
-            *error = QStringLiteral("%1: %2").arg(file, QString::fromLocal8Bit(std::strerror(errno)));
+            *error = file + QStringLiteral(": nem írható (nem a felhasználó saját, közönséges fájlja)");
         return false;
     }
     // One write per line: lines of two workstations sharing a folder never interleave.
     const QByteArray bytes = text.toUtf8() + '\n';
-    const ssize_t written = ::write(fd, bytes.constData(), size_t(bytes.size()));
+    const ssize_t written = ::write(out.handle(), bytes.constData(), size_t(bytes.size()));
     const int writeErrno = errno;
-    const bool closed = ::close(fd) == 0;
-    if (written != ssize_t(bytes.size()) || !closed) {
+    out.close();
+    if (written != ssize_t(bytes.size())) {
         if (error)
             *error = QStringLiteral("%1: %2").arg(
                 file, written < 0 ? QString::fromLocal8Bit(std::strerror(writeErrno)) : QStringLiteral("rövid írás"));

@@ -588,6 +588,21 @@ QString triggerProblem(Connection &c, Status *status)
     const bool seesAny = std::any_of(expected.keyBegin(), expected.keyEnd(),
                                      [&](const QString &name) { return byName.contains(name); });
     if (!seesAny) {
+        // The server lists triggers only to an account that holds TRIGGER on their table: with it,
+        // none listed means none there.
+        const QString me = QStringLiteral("CONCAT('''', SUBSTRING_INDEX(CURRENT_USER(), '@', 1), '''@''', "
+                                          "SUBSTRING_INDEX(CURRENT_USER(), '@', -1), '''')");
+        const bool mayList =
+            c.selectValue(
+                 QStringLiteral(
+                     "SELECT EXISTS (SELECT 1 FROM information_schema.USER_PRIVILEGES WHERE PRIVILEGE_TYPE = "
+                     "'TRIGGER' AND GRANTEE = %1) OR EXISTS (SELECT 1 FROM information_schema.SCHEMA_PRIVILEGES "
+                     "WHERE PRIVILEGE_TYPE = 'TRIGGER' AND GRANTEE = %1 AND TABLE_SCHEMA = DATABASE())")
+                     .arg(me))
+                .toLongLong() != 0;
+        if (mayList)
+            return QStringLiteral("Hiányzik a változásnyom összes triggere: amit azóta változtattak, arról a "
+                                  "nyom nem tud.");
         if (status)
             *status = Status::CannotCheck;
         return QStringLiteral("A változásnyom egyetlen triggere sem látható: vagy mind hiányzik, vagy a "

@@ -189,6 +189,10 @@ expect "the local configuration is the owner's alone" 0 "^600$" -- stat -c %a "$
 # The TLS choice is part of the profile: the same target with it required is another one.
 expect "profile with TLS required stored" 0 "ConStr2" -- "$ADMIN" profile "${CONN[@]}" --ini "$INI" --name "Próba" --tls required --tls-ca "$INI"
 expect "the authority is kept for the workstation" 0 "" -- grep -q "^TlsCaFile=$INI" "$INI"
+# A personal profile holds no account, but its TLS choice and port are checked like any other.
+expect "personal profile takes the TLS choice" 0 "ConStr3" -- "$ADMIN" profile "${CONN[@]}" --ini "$INI" --name "Próba" --accounts personal --tls required
+expect "personal profile with an unknown TLS mode refused" 1 "Érvénytelen --tls" -- "$ADMIN" profile "${CONN[@]}" --ini "$INI" --name "Próba" --accounts personal --tls mindig
+expect "personal profile with a bad port refused" 1 "Érvénytelen port" -- "$ADMIN" profile --host 127.0.0.1 --port x --database d --ini "$INI" --name "Próba" --accounts personal
 
 # Personal accounts: a user that korvena-admin adds logs in with the plain client, must
 # first choose a password, and is refused whatever the program would not let him do.

@@ -8,6 +8,8 @@
 #include "TestDatabase.h"
 #include "TestSupport.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -399,7 +401,16 @@ void TestProfiles::databaseListSavesTheWholeListOrNothing()
                                QStringLiteral("/uj/mysqldump")));
     QCOMPARE(names(ProfileList::read(ini)), (QStringList{"a", "b", "c"}));
     QCOMPARE(ProfileList::dumpToolPath(ini), QStringLiteral("/regi/mysqldump"));
-    QVERIFY(!QFile::exists(path + QStringLiteral(".uj")));
+    const QString name = QFileInfo(path).fileName();
+    QCOMPARE(QDir(m_dir.path()).entryList({name + QStringLiteral(".uj*")}, QDir::AllEntries | QDir::System),
+             QStringList());
+
+    // A link planted under the old side file's name is neither followed nor left behind.
+    const QString victim = m_dir.filePath(QStringLiteral("mas.txt"));
+    QFile v(victim);
+    QVERIFY(v.open(QIODevice::WriteOnly));
+    v.close();
+    QVERIFY(QFile::link(victim, path + QStringLiteral(".uj")));
 
     // A shorter list leaves no key of the longer one; other sections stay.
     QVERIFY(ProfileList::save(path, {row(QStringLiteral("x")), row(QStringLiteral("z"))}, QStringLiteral("/uj/mysqldump")));
@@ -407,6 +418,8 @@ void TestProfiles::databaseListSavesTheWholeListOrNothing()
     QVERIFY(!ini.hasKey(kSection, QStringLiteral("ConStr3")));
     QCOMPARE(ProfileList::dumpToolPath(ini), QStringLiteral("/uj/mysqldump"));
     QCOMPARE(ini.readString(QStringLiteral("Egyeb"), QStringLiteral("Kulcs")), QStringLiteral("marad"));
+    QCOMPARE(QFileInfo(victim).size(), qint64(0));
+    QCOMPARE(QFileInfo(path).isSymLink(), false);
 }
 
 QTEST_GUILESS_MAIN(TestProfiles)

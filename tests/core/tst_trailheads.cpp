@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <sys/stat.h>
+#include <unistd.h>
 
 class TestTrailHeads : public QObject
 {
@@ -43,16 +45,31 @@ private Q_SLOTS:
         QCOMPARE(read[1].database, QStringLiteral("masik"));
     }
 
-    // Another user of a shared folder could plant a link under the file's name.
-    void refusesALinkInThePlaceOfTheFile()
+    // Another user of a shared folder could plant something under the file's name: a link
+    // would hand the line to another file, a FIFO would hold the program at start and close.
+    void refusesWhatIsPlantedInThePlaceOfTheFile_data()
     {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("symbolic link") << QStringLiteral("link");
+        QTest::newRow("hard link") << QStringLiteral("hard");
+        QTest::newRow("fifo") << QStringLiteral("fifo");
+    }
+    void refusesWhatIsPlantedInThePlaceOfTheFile()
+    {
+        QFETCH(QString, kind);
         QTemporaryDir dir;
         const QString victim = dir.filePath(QStringLiteral("mas.txt"));
         QFile v(victim);
         QVERIFY(v.open(QIODevice::WriteOnly));
         v.close();
         const QString file = dir.filePath(QStringLiteral("nyomfej.txt"));
-        QVERIFY(QFile::link(victim, file));
+        const QByteArray path = QFile::encodeName(file);
+        if (kind == QLatin1String("link"))
+            QVERIFY(QFile::link(victim, file));
+        else if (kind == QLatin1String("hard"))
+            QCOMPARE(::link(QFile::encodeName(victim).constData(), path.constData()), 0);
+        else
+            QCOMPARE(::mkfifo(path.constData(), 0600), 0);
         QString error;
         QVERIFY(!TrailHeads::append(file, QStringLiteral("x"), &error));
         QVERIFY(!error.isEmpty());

@@ -552,6 +552,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expected");
         QTest::newRow("dropped") << QStringList{"DROP TRIGGER tr_masolat_nyom_d"}
                                  << "Hiányzik a változásnyom tr_masolat_nyom_d triggere";
+        // The owner sees every trigger: none listed means none there, not "cannot check".
+        QStringList all;
+        for (const char *name : {"tr_nyom_vedelem_u", "tr_nyom_vedelem_d", "tr_nyom_fej_vedelem_u",
+                                 "tr_nyom_fej_vedelem_d", "tr_iktato_nyom_i", "tr_iktato_nyom_d", "tr_iktato_nyom_u",
+                                 "tr_iktato_file_nyom_i", "tr_iktato_file_nyom_d", "tr_iktato_file_nyom_u",
+                                 "tr_masolat_nyom_i", "tr_masolat_nyom_d", "tr_masolat_nyom_u"})
+            all << QStringLiteral("DROP TRIGGER ") + QLatin1String(name);
+        QTest::newRow("all dropped") << all << "Hiányzik a változásnyom összes triggere";
         QTest::newRow("guard dropped") << QStringList{"DROP TRIGGER tr_nyom_fej_vedelem_u"}
                                        << "Hiányzik a változásnyom tr_nyom_fej_vedelem_u triggere";
         QTest::newRow("body emptied")

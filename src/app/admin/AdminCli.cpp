@@ -154,7 +154,7 @@ QString userPassword()
     return first;
 }
 
-ConnectionParams connectionParams(const QCommandLineParser &parser, bool withDatabase)
+ConnectionParams connectionParams(const QCommandLineParser &parser, bool withDatabase, bool withPassword)
 {
     ConnectionParams p;
     p.host = parser.value(QStringLiteral("host"));
@@ -175,7 +175,8 @@ ConnectionParams connectionParams(const QCommandLineParser &parser, bool withDat
     p.tlsCaFile = parser.value(QStringLiteral("tls-ca"));
     if (!p.tlsCaFile.isEmpty() && !QFileInfo(p.tlsCaFile).isFile())
         throw KorvenaError(QStringLiteral("A --tls-ca fájl nem olvasható: ") + p.tlsCaFile);
-    p.password = password(parser);
+    if (withPassword)
+        p.password = password(parser);
     if (withDatabase)
         p.database = parser.value(QStringLiteral("database"));
     return p;

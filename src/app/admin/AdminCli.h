@@ -31,7 +31,8 @@ QString password(const QCommandLineParser &parser);
 // the command line shows in the process list and the shell's history.
 QString userPassword();
 // The connection the options name; database is left out when withDatabase is false.
-ConnectionParams connectionParams(const QCommandLineParser &parser, bool withDatabase = true);
+ConnectionParams connectionParams(const QCommandLineParser &parser, bool withDatabase = true,
+                                  bool withPassword = true);
 // The --database value, checked as a register name; empty (message printed) when missing.
 QString requiredDatabase(const QCommandLineParser &parser);
 // Opens the connection; a refusal becomes a KorvenaError that names the server.

@@ -29,16 +29,10 @@ int adminProfile(const QStringList &args)
         AdminCli::err() << "Az --accounts értéke personal vagy shared lehet.\n";
         return AdminCli::Usage;
     }
-    ConnectionParams p;
-    if (personal) {
-        // Nothing to ask: the profile names the register, the login screen the account.
-        p.host = parser.value(QStringLiteral("host"));
-        p.port = parser.value(QStringLiteral("port")).toUInt();
-        p.database = parser.value(QStringLiteral("database"));
+    // A personal profile asks for nothing: it names the register, the login screen the account.
+    ConnectionParams p = AdminCli::connectionParams(parser, true, !personal);
+    if (personal)
         p.user.clear();
-    } else {
-        p = AdminCli::connectionParams(parser);
-    }
     if (ini.isEmpty() || name.isEmpty() || p.database.isEmpty()) {
         AdminCli::err() << "Az --ini, a --name és a --database megadása kötelező.\n";
         return AdminCli::Usage;

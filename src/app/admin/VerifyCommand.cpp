@@ -64,7 +64,7 @@ QStringList fileProblems(Connection &connection, const QString &folder, int &che
         settings.mentesutvonal = folder;
         settings.isftp = false;
     }
-    const FtpTarget ftp{settings.ftpHost, settings.ftpUser, settings.ftpPwd, settings.ftpMappa};
+    const FtpTarget ftp = StorageFtpTarget(settings);
     const Attachments::Download download = [&ftp](const QString &remote, const QString &local, QString *error) {
         FtpTransfer transfer(ftp);
         const bool ok = transfer.download(remote, local);
