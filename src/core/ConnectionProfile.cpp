@@ -195,13 +195,21 @@ int storeNewProfile(IniFile &file, const QString &line, QRandomGenerator *random
 
 QString testProfile(const ConnectionProfile &profile)
 {
-    const ConnectionParams params = profile.connectionParams();
-    if (profile.personalAccounts())
-        return {};
+    ConnectionParams params = profile.connectionParams();
+    if (profile.personalAccounts()) {
+        // No account to try: a server that answers and turns away a made-up one is there.
+        params.user = QStringLiteral("korvena-proba-") +
+                      QString::number(QRandomGenerator::global()->generate(), 16);
+        params.password = QString::number(QRandomGenerator::global()->generate64(), 16);
+    }
     try {
         Connection connection;
         connection.open(params);
         connection.close();
+    } catch (const DbError &e) {
+        if (profile.personalAccounts() && e.code() == 1045)
+            return {};
+        return e.text();
     } catch (const KorvenaError &e) {
         // Also a user or password the register's character set cannot carry.
         return e.text();

@@ -370,6 +370,14 @@ void TestProfiles::testProfileAgainstTheServer()
     QVERIFY(!message.isEmpty());
     QVERIFY2(message.endsWith(QStringLiteral("(1045)")), qPrintable(message));
 
+    // A personal profile has no account to try: the server turning a made-up one away is
+    // success, no server at all is not.
+    p.user.clear();
+    p.password.clear();
+    QCOMPARE(testProfile(p), QString());
+    p.port = QStringLiteral("1");
+    QVERIFY(!testProfile(p).isEmpty());
+
     p.port = QStringLiteral("port");
     QVERIFY_THROWS_EXCEPTION(KorvenaError, testProfile(p));
 }
