@@ -102,9 +102,9 @@ class GridFitter : public QObject
 {
 public:
     GridFitter(QTableView *grid, const QHash<int, int> &designed)
-        : QObject(grid), m_grid(grid), m_designed(designed)
+        : QObject(grid), m_grid(grid), m_viewport(grid->viewport()), m_designed(designed)
     {
-        grid->viewport()->installEventFilter(this);
+        m_viewport->installEventFilter(this);
         grid->horizontalHeader()->setStretchLastSection(false);
         watch();
         fit();
@@ -113,7 +113,12 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == m_grid->viewport() && event->type() == QEvent::Resize)
+        // Only events a living grid gets: while the grid is destroyed its viewport still
+        // sends some, and the grid is no longer a view then.
+        const QEvent::Type type = event->type();
+        if (watched != m_viewport || (type != QEvent::Resize && type != QEvent::Show && type != QEvent::Paint))
+            return false;
+        if (type == QEvent::Resize)
             fit();
         if (m_grid->model() != m_model) {
             watch();
