@@ -202,6 +202,7 @@ personal_cleanup() {
 trap personal_cleanup EXIT
 AS_K=(mariadb --no-defaults -h127.0.0.1 -P"$PORT" -u"$K" "$PDB")
 expect "install with personal accounts" 0 "user add" -- "$ADMIN" install "${PCONN[@]}" --accounts personal
+expect "a personal register is complete" 0 "A nyilvántartás teljes" -- "$ADMIN" check "${PCONN[@]}"
 expect "install refuses an unknown accounts mode" 2 "personal vagy shared" -- "$ADMIN" install "${PCONN[@]}" --accounts mindenki
 expect "user add wants a password, and not from the command line" 1 "Üres jelszó" -- sh -c 'exec "$@" </dev/null' sh "$ADMIN" user add "${PCONN[@]}" --login "$K"
 expect "user add refuses an unknown role" 2 "Ismeretlen szerepkör" -- env KORVENA_USER_PASSWORD=elso "$ADMIN" user add "${PCONN[@]}" --login "$K" --role fonok

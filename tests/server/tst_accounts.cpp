@@ -36,6 +36,8 @@ class TestAccounts : public QObject
     const QString m_password = QStringLiteral("Őszi'jelszó\\2");
 
     QString account(Role role) const { return m_tag + Accounts::roleWord(role).left(3); }
+    // An account of the server that is not this register's (another register's user).
+    QString stranger() const { return m_tag + QStringLiteral("kul"); }
 
     std::unique_ptr<Connection> connectAs(Role role)
     {
@@ -50,7 +52,7 @@ class TestAccounts : public QObject
     {
         // Denied for a table, a column, a routine, a database; a global privilege; an
         // account statement; a routine that does not exist (the trail may have none).
-        static const QList<unsigned> codes = {1044, 1045, 1142, 1143, 1227, 1370, 1305, 1410, 1211};
+        static const QList<unsigned> codes = {1044, 1045, 1142, 1143, 1227, 1370, 1305, 1410, 1211, 1698};
         return codes.contains(code);
     }
 
@@ -62,19 +64,23 @@ private Q_SLOTS:
         DocumentFixture::load();
         Accounts::installRoles(m_db->connection(), m_db->name());
         for (Role r : {Role::Reader, Role::Worker, Role::Administrator})
-            Accounts::addUser(m_db->connection(), m_db->name(), account(r), QString(), m_initial, r);
+            Accounts::addUser(m_db->connection(), account(r), QString(), m_initial, r);
+        m_db->connection().exec(QStringLiteral("CREATE USER ") + SqlLiteral(stranger()) +
+                                QStringLiteral("@'%' IDENTIFIED BY 'idegen'"));
     }
 
     void cleanupTestCase()
     {
         if (!m_db)
             return;
+        QStringList names = {stranger()};
         for (Role r : {Role::Reader, Role::Worker, Role::Administrator})
-            Accounts::dropAccount(m_db->connection(), account(r));
-        Accounts::dropAccount(m_db->connection(), m_tag + QStringLiteral("uj"));
-        Accounts::dropAccount(m_db->connection(), m_tag + QStringLiteral("uj2"));
-        Accounts::dropAccount(m_db->connection(), m_tag + QStringLiteral("ked"));
-        Accounts::dropAccount(m_db->connection(), m_tag + QStringLiteral("ked2"));
+            names << account(r);
+        for (const char *suffix : {"uj", "uj2", "ked", "ked2"})
+            names << m_tag + QLatin1String(suffix);
+        for (const QString &name : std::as_const(names))
+            m_db->connection().exec(QStringLiteral("DROP USER IF EXISTS ") + SqlLiteral(name) +
+                                    QStringLiteral("@'%'"));
         Accounts::dropRoles(m_db->connection(), m_db->name());
     }
 
@@ -135,6 +141,30 @@ private Q_SLOTS:
             {"server settings", "SET GLOBAL general_log = 1"},
             {"grant oneself everything", "GRANT ALL PRIVILEGES ON *.* TO CURRENT_USER()"},
             {"rewrite the journal", "UPDATE iktnaplo SET szoveg = ''"},
+            // Accounts are the server's: no role reaches one that is not this register's,
+            // neither directly nor through the account routines.
+            {"make an account", "CREATE USER 'x'@'%'"},
+            {"change an account", "ALTER USER %OTHER% ACCOUNT LOCK"},
+            {"change the shared account", "ALTER USER 'korvena'@'%' PASSWORD EXPIRE"},
+            {"rename an account", "RENAME USER %OTHER% TO 'x'@'%'"},
+            {"drop an account", "DROP USER %OTHER%"},
+            {"hand out a role", "GRANT %ROLE% TO %OTHER%"},
+            {"tie a row to an account", "UPDATE felhasznalo SET fiok = %OTHERNAME% WHERE fiok IS NOT NULL"},
+            {"add a row tied to an account", "INSERT INTO felhasznalo (felhkod, felhasznalo, fiok) VALUES "
+                                             "(900, 'x', %OTHERNAME%)"},
+            {"reset another's password", "CALL sp_fiok_jelszo(%OTHERNAME%, "
+                                         "'*6BB4837EB74329105EE4568DDA7DC67ED2CA2AD9')"},
+            {"reset the shared account's password", "CALL sp_fiok_jelszo('korvena', "
+                                                    "'*6BB4837EB74329105EE4568DDA7DC67ED2CA2AD9')"},
+            {"lock another's account", "CALL sp_fiok_zar(%OTHERNAME%, 'I')"},
+            {"drop another's account", "CALL sp_fiok_torol(%OTHERNAME%)"},
+            {"rename another's account", "CALL sp_fiok_atnevez(%OTHERNAME%, 'x')"},
+            {"give another a role", "CALL sp_fiok_szerep(%OTHERNAME%, 'rendszergazda')"},
+            {"take over an account", "CALL sp_fiok_uj(900, %OTHERNAME%, "
+                                     "'*6BB4837EB74329105EE4568DDA7DC67ED2CA2AD9', 'olvaso')"},
+            {"rename one's own onto another's", "CALL sp_fiok_atnevez(SUBSTRING_INDEX(USER(), '@', 1), "
+                                                "%OTHERNAME%)"},
+            {"call the account helpers", "CALL sp_fiok_szerep_ad(%OTHERNAME%, 'olvaso')"},
         };
         const QList<std::pair<const char *, const char *>> belowAdministrator = {
             {"make oneself administrator", "UPDATE felhasznalo SET rendszergazda = 'I' WHERE fiok = "
@@ -145,7 +175,6 @@ private Q_SLOTS:
             {"join a group", "INSERT INTO felhkod_csoport (felhkod, csoport) VALUES (99, 2)"},
             {"change the settings", "UPDATE beallit SET irasvedett = 'N'"},
             {"change a stored export", "DELETE FROM csvexp"},
-            {"make an account", "CREATE USER 'x'@'%'"},
             {"delete journal rows", "DELETE FROM iktnaplo"},
         };
         const QList<std::pair<const char *, const char *>> readerOnly = {
@@ -171,6 +200,9 @@ private Q_SLOTS:
     {
         QFETCH(Role, role);
         QFETCH(QString, sql);
+        sql.replace(QLatin1String("%OTHER%"), SqlLiteral(stranger()) + QStringLiteral("@'%'"));
+        sql.replace(QLatin1String("%OTHERNAME%"), SqlLiteral(stranger()));
+        sql.replace(QLatin1String("%ROLE%"), Accounts::roleName(m_db->name(), Role::Administrator));
         const auto c = connectAs(role);
         try {
             c->exec(sql);
@@ -243,9 +275,9 @@ private Q_SLOTS:
         const auto admin = connectAs(Role::Administrator);
         const QString fresh = m_tag + QStringLiteral("uj");
         const QString renamed = m_tag + QStringLiteral("uj2");
-        Accounts::addUser(*admin, m_db->name(), fresh, QStringLiteral("Új Ember"), m_initial, Role::Worker);
-        Accounts::setUserRole(*admin, m_db->name(), fresh, Role::Administrator);
-        Accounts::setUserRole(*admin, m_db->name(), fresh, Role::Reader);
+        Accounts::addUser(*admin, fresh, QStringLiteral("Új Ember"), m_initial, Role::Worker);
+        Accounts::setUserRole(*admin, fresh, Role::Administrator);
+        Accounts::setUserRole(*admin, fresh, Role::Reader);
         changeAccountPassword(m_db->params(), fresh, m_initial, m_password);
 
         Connection c;
@@ -261,8 +293,7 @@ private Q_SLOTS:
         Accounts::setAccountLocked(*admin, fresh, false);
         Accounts::renameAccount(*admin, fresh, renamed);
         admin->exec(QStringLiteral("UPDATE felhasznalo SET felhasznalo = ") + SqlLiteral(renamed) +
-                    QStringLiteral(", fiok = ") + SqlLiteral(renamed) + QStringLiteral(" WHERE fiok = ") +
-                    SqlLiteral(fresh));
+                    QStringLiteral(" WHERE fiok = ") + SqlLiteral(renamed));
         QCOMPARE(logInWithAccount(c, m_db->params(), renamed, m_password).outcome, AccountLogin::LoggedIn);
         c.close();
 
