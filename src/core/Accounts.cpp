@@ -432,6 +432,15 @@ int addUser(Connection &c, const QString &login, const QString &fullName, const 
     return key;
 }
 
+void resetUserPassword(Connection &c, const QString &login, const QString &password)
+{
+    if (!c.selectValue(QStringLiteral("SELECT felhkod FROM felhasznalo WHERE fiok = ") + SqlLiteral(login) +
+                       QStringLiteral(" AND torolve = 'N'"))
+             .isValid())
+        throw KorvenaError(QStringLiteral("Nincs ilyen felhasználó: ") + login);
+    resetPassword(c, login, password);
+}
+
 void setUserRole(Connection &c, const QString &login, Role role)
 {
     const QVariant key = c.selectValue(QStringLiteral("SELECT felhkod FROM felhasznalo WHERE fiok = ") +

@@ -76,6 +76,8 @@ std::optional<Role> activateRole(Connection &c, const QString &database);
 // existing row of that login code that has no account yet. Returns felhkod. A new row
 // whose account cannot be made goes again.
 int addUser(Connection &c, const QString &login, const QString &fullName, const QString &password, Role role);
+// A new expired password for a user's account.
+void resetUserPassword(Connection &c, const QString &login, const QString &password);
 // The role of the account and the rights of its row.
 void setUserRole(Connection &c, const QString &login, Role role);
 // Drops the account; the row stays, deleted, and keeps the account's name, so the

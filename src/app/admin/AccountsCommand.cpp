@@ -112,7 +112,7 @@ int adminUser(const QStringList &args)
         AdminCli::out() << "A felhasználó felvéve: " << login << " (" << key << ", "
                         << Accounts::roleWord(*role) << ").\n";
     } else if (action == QLatin1String("password")) {
-        Accounts::resetPassword(connection, login, newPassword());
+        Accounts::resetUserPassword(connection, login, newPassword());
         AdminCli::out() << "A jelszó beállítva; az első belépéskor cserélni kell: " << login << "\n";
     } else if (action == QLatin1String("role")) {
         Accounts::setUserRole(connection, login, *role);
