@@ -67,8 +67,8 @@ const TableGrant kTableGrants[] = {
     {"sv_file", "", "INSERT, UPDATE, DELETE"},
     // Each print works on its own session's rows.
     {"vkod", "INSERT, UPDATE, DELETE", ""},
-    // A message read is marked so by whoever read it.
-    {"uzenet", "UPDATE", ""},
+    // A message read is marked so by whoever read it; its text and link stay.
+    {"uzenet", "UPDATE (olvasva, dat_olvasva)", ""},
 };
 
 // The routines a role may call; the rest (the counters' and the trail's) run only

@@ -176,6 +176,7 @@ private Q_SLOTS:
             {"change the settings", "UPDATE beallit SET irasvedett = 'N'"},
             {"change a stored export", "DELETE FROM csvexp"},
             {"delete journal rows", "DELETE FROM iktnaplo"},
+            {"change a message's link", "UPDATE uzenet SET link = 'http://pelda.hu/'"},
         };
         const QList<std::pair<const char *, const char *>> readerOnly = {
             {"edit a document", "UPDATE iktato SET targy = 'x' WHERE iktato = 101"},
@@ -266,6 +267,8 @@ private Q_SLOTS:
         const Dataset users = c->query(QStringLiteral("SELECT * FROM vw_felhasznalo"));
         QVERIFY(users.rowCount() >= 4);
         QCOMPARE(users.fieldIndex(u"jelszomd5"), -1);
+        // It marks a message read.
+        c->exec(QStringLiteral("UPDATE uzenet SET olvasva = 'I', dat_olvasva = NOW() WHERE uzenet > 0"));
     }
 
     // The administrator's own account makes, renames, locks and drops accounts, and hands
