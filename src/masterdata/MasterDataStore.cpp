@@ -231,15 +231,29 @@ int saveUserWithAccount(bool isNew, int originalKey, const EditRecord &record, c
         Accounts::createAccount(c, originalKey, login, password, role);
         return SqlInt(record.value(u"felhkod")).toInt();
     }
-    if (account != login)
+    if (account != login) {
+        // A rename whose row could not follow would leave the user without a login, so a
+        // taken login code stops it before the account is touched.
+        if (SelectText(QStringLiteral("SELECT COUNT(*) FROM felhasznalo WHERE (felhasznalo = ") +
+                           SqlLiteral(login) + QStringLiteral(" OR fiok = ") + SqlLiteral(login) +
+                           QStringLiteral(") AND felhkod <> ") + SqlInt(originalKey),
+                       QStringLiteral("0")) != QLatin1String("0"))
+            throw KorvenaError(QStringLiteral("Felhasználó már létezik: ") + login);
         Accounts::renameAccount(c, account, login);
+    }
+    try {
+        ExecSql(BuildUpdateStatement(row, table, QStringLiteral("felhkod"), originalKey, written));
+    } catch (...) {
+        if (account != login)
+            Accounts::renameAccount(c, login, account);
+        throw;
+    }
     if (changed.contains(QStringLiteral("rendszergazda")) ||
         changed.contains(QStringLiteral("torzsszerkeszt")) || changed.contains(QStringLiteral("canins")) ||
         changed.contains(QStringLiteral("canedit")) || changed.contains(QStringLiteral("candel")))
         Accounts::setAccountRole(c, login, role);
     if (!password.isEmpty())
         Accounts::resetPassword(c, login, password);
-    ExecSql(BuildUpdateStatement(row, table, QStringLiteral("felhkod"), originalKey, written));
     return SqlInt(record.value(u"felhkod")).toInt();
 }
 

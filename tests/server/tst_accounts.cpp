@@ -76,7 +76,7 @@ private Q_SLOTS:
         QStringList names = {stranger()};
         for (Role r : {Role::Reader, Role::Worker, Role::Administrator})
             names << account(r);
-        for (const char *suffix : {"uj", "uj2", "ked", "ked2"})
+        for (const char *suffix : {"uj", "uj2", "ked", "ked2", "an1", "an2", "bel"})
             names << m_tag + QLatin1String(suffix);
         for (const QString &name : std::as_const(names))
             m_db->connection().exec(QStringLiteral("DROP USER IF EXISTS ") + SqlLiteral(name) +
@@ -350,6 +350,55 @@ private Q_SLOTS:
         // Deleting the user locks the account; the row keeps its name.
         MasterDataStore::lockUserAccount(key);
         QCOMPARE(logInWithAccount(c, m_db->params(), renamed, m_password).outcome, AccountLogin::Refused);
+    }
+
+    void renameThatTheRowRefusesKeepsTheLogin_data()
+    {
+        QTest::addColumn<QString>("login");
+        QTest::addColumn<QString>("newLogin");
+        QTest::addColumn<QString>("fullName");
+        // A deleted user without an account holds the login code.
+        QTest::newRow("onto a deleted user's login")
+            << QStringLiteral("an1") << QStringLiteral("bel") << QStringLiteral("Anna");
+        QTest::newRow("the row refused by the server")
+            << QStringLiteral("an2") << QStringLiteral("an2x") << QString(300, QLatin1Char('A'));
+    }
+
+    void renameThatTheRowRefusesKeepsTheLogin()
+    {
+        QFETCH(QString, login);
+        QFETCH(QString, newLogin);
+        QFETCH(QString, fullName);
+        login.prepend(m_tag);
+        newLogin.prepend(m_tag);
+        const auto admin = connectAs(Role::Administrator);
+        CurrentConnectionScope scope(admin.get());
+        ExecSql(
+            QStringLiteral("INSERT IGNORE INTO felhasznalo (felhkod, felhasznalo, felhasznalo_nev, torolve) "
+                           "VALUES (950, ") +
+            SqlLiteral(QString(m_tag + QStringLiteral("bel"))) + QStringLiteral(", 'Régi Béla', 'I')"));
+        EditRecord record = MasterDataStore::newUser();
+        record.setValue(u"felhasznalo", login);
+        record.setValue(u"felhasznalo_nev", QStringLiteral("Anna"));
+        const int key = MasterDataStore::saveUserWithAccount(true, -1, record, {}, m_initial);
+        changeAccountPassword(m_db->params(), login, m_initial, m_password);
+
+        EditRecord edited = record;
+        edited.setValue(u"felhasznalo", newLogin);
+        edited.setValue(u"felhasznalo_nev", fullName);
+        QVERIFY_THROWS_EXCEPTION(std::exception,
+                                 MasterDataStore::saveUserWithAccount(
+                                     false, key, edited,
+                                     {QStringLiteral("felhasznalo"), QStringLiteral("felhasznalo_nev")},
+                                     QString()));
+        QCOMPARE(SelectText(QStringLiteral(
+                                "SELECT CONCAT(felhasznalo, '|', fiok) FROM felhasznalo WHERE felhkod = ") +
+                                SqlInt(key),
+                            QString()),
+                 login + QLatin1Char('|') + login);
+        Connection c;
+        QCOMPARE(logInWithAccount(c, m_db->params(), login, m_password).outcome, AccountLogin::LoggedIn);
+        QVERIFY(!Accounts::accountExists(m_db->connection(), newLogin));
     }
 };
 
