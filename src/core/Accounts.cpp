@@ -410,23 +410,26 @@ int addUser(Connection &c, const QString &login, const QString &fullName, const 
         createAccount(c, key, login, password, role);
         return key;
     }
-    const int key =
-        c.selectValue(QStringLiteral("SELECT IFNULL(MAX(felhkod), 0) + 1 FROM felhasznalo")).toInt();
-    run(c, QStringLiteral("INSERT INTO felhasznalo (felhkod, felhasznalo, felhasznalo_nev, csaksajat, "
-                          "jelszomd5, torolve) VALUES (") +
-               SqlInt(key) + QStringLiteral(", ") + SqlLiteral(login) + QStringLiteral(", ") +
-               SqlLiteral(fullName.isEmpty() ? login : fullName) + QStringLiteral(", 'N', NULL, 'N')"));
-    run(c, QStringLiteral("UPDATE felhasznalo SET ") + flagsAssignment(role) +
-               QStringLiteral(" WHERE felhkod = ") + SqlInt(key));
-    // Documents go to the default group while groups are not used; a user who is
-    // no member of it would not see his own.
-    run(c, QStringLiteral("INSERT IGNORE INTO felhkod_csoport (felhkod, csoport) SELECT ") + SqlInt(key) +
+    int key = 0;
+    RunUnit(c, [&] {
+        key = c.selectValue(QStringLiteral("SELECT IFNULL(MAX(felhkod), 0) + 1 FROM felhasznalo")).toInt();
+        c.exec(QStringLiteral("INSERT INTO felhasznalo SET felhkod = ") + SqlInt(key) +
+               QStringLiteral(", felhasznalo = ") + SqlLiteral(login) +
+               QStringLiteral(", felhasznalo_nev = ") + SqlLiteral(fullName.isEmpty() ? login : fullName) +
+               QStringLiteral(", csaksajat = 'N', jelszomd5 = NULL, torolve = 'N', ") +
+               flagsAssignment(role));
+        // Documents go to the default group while groups are not used; a user who is
+        // no member of it would not see his own.
+        c.exec(QStringLiteral("INSERT IGNORE INTO felhkod_csoport (felhkod, csoport) SELECT ") + SqlInt(key) +
                QStringLiteral(", alapcsoport FROM beallit WHERE alapcsoport IS NOT NULL LIMIT 1"));
+    });
     try {
         createAccount(c, key, login, password, role);
     } catch (...) {
-        run(c, QStringLiteral("DELETE FROM felhkod_csoport WHERE felhkod = ") + SqlInt(key));
-        run(c, QStringLiteral("DELETE FROM felhasznalo WHERE felhkod = ") + SqlInt(key));
+        RunUnit(c, [&] {
+            c.exec(QStringLiteral("DELETE FROM felhkod_csoport WHERE felhkod = ") + SqlInt(key));
+            c.exec(QStringLiteral("DELETE FROM felhasznalo WHERE felhkod = ") + SqlInt(key));
+        });
         throw;
     }
     return key;

@@ -76,7 +76,7 @@ private Q_SLOTS:
         QStringList names = {stranger()};
         for (Role r : {Role::Reader, Role::Worker, Role::Administrator})
             names << account(r);
-        for (const char *suffix : {"uj", "uj2", "ked", "ked2", "an1", "an2", "bel"})
+        for (const char *suffix : {"uj", "uj2", "ked", "ked2", "an1", "an2", "bel", "egy"})
             names << m_tag + QLatin1String(suffix);
         for (const QString &name : std::as_const(names))
             m_db->connection().exec(QStringLiteral("DROP USER IF EXISTS ") + SqlLiteral(name) +
@@ -350,6 +350,43 @@ private Q_SLOTS:
         // Deleting the user locks the account; the row keeps its name.
         MasterDataStore::lockUserAccount(key);
         QCOMPARE(logInWithAccount(c, m_db->params(), renamed, m_password).outcome, AccountLogin::Refused);
+    }
+
+    // A user whose row cannot be written whole leaves neither a row nor an account, and
+    // one whose account cannot be made leaves no row.
+    void addUserLeavesNothingHalfMade_data()
+    {
+        QTest::addColumn<bool>("groupRowFails");
+        QTest::addColumn<bool>("nameTaken");
+        QTest::newRow("the group row fails") << true << false;
+        QTest::newRow("the name is another's account") << false << true;
+    }
+
+    void addUserLeavesNothingHalfMade()
+    {
+        QFETCH(bool, groupRowFails);
+        QFETCH(bool, nameTaken);
+        Connection &owner = m_db->connection();
+        const QString login = nameTaken ? stranger() : m_tag + QStringLiteral("egy");
+        owner.exec(QStringLiteral("UPDATE beallit SET alapcsoport = IFNULL(alapcsoport, 1)"));
+        if (groupRowFails)
+            owner.exec(
+                QStringLiteral("CREATE TRIGGER tr_proba_csoport BEFORE INSERT ON felhkod_csoport FOR EACH "
+                               "ROW SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'proba'"));
+        const auto drop = qScopeGuard([&] {
+            try {
+                owner.exec(QStringLiteral("DROP TRIGGER IF EXISTS tr_proba_csoport"));
+            } catch (...) {
+            }
+        });
+        QVERIFY_THROWS_EXCEPTION(DbError,
+                                 Accounts::addUser(owner, login, QString(), m_initial, Role::Reader));
+        QCOMPARE(owner
+                     .selectValue(QStringLiteral("SELECT COUNT(*) FROM felhasznalo WHERE felhasznalo = ") +
+                                  SqlLiteral(login))
+                     .toInt(),
+                 0);
+        QCOMPARE(Accounts::accountExists(owner, login), nameTaken);
     }
 
     void renameThatTheRowRefusesKeepsTheLogin_data()
