@@ -1,14 +1,18 @@
 #include "core/Accounts.h"
 
 #include "common/SqlText.h"
+#include "core/RegisterSchema.h"
 #include "core/SessionUser.h"
 #include "db/Connection.h"
 #include "db/Dataset.h"
 #include "db/DbError.h"
 #include "db/Latin2.h"
+#include "db/SqlScript.h"
 #include "db/UnitOfWork.h"
 
 #include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
 #include <QRandomGenerator>
 
 namespace Accounts {
@@ -21,7 +25,8 @@ const Role kRoles[] = {Role::Reader, Role::Worker, Role::Administrator};
 // the server failed it whole.
 void run(Connection &c, const QString &sql)
 {
-    RunUnit(c, [&] { c.exec(sql); }, UnitKind::Routine);
+    RunUnit(
+        c, [&] { c.exec(sql); }, UnitKind::Routine);
 }
 
 QString quotedRole(const QString &database, Role role)
@@ -62,14 +67,35 @@ const TableGrant kTableGrants[] = {
     {"sv_file", "", "INSERT, UPDATE, DELETE"},
     // Each print works on its own session's rows.
     {"vkod", "INSERT, UPDATE, DELETE", ""},
-    // A message read is marked so by whoever read it.
-    {"uzenet", "UPDATE", ""},
+    // A message read is marked so by whoever read it; its text and link stay.
+    {"uzenet", "UPDATE (olvasva, dat_olvasva)", ""},
 };
 
 // The routines a role may call; the rest (the counters' and the trail's) run only
 // inside these, with their definer's rights.
 const char *const kReaderRoutines[] = {"fn_iktatoaz", "sp_boritek", "sp_kiadott"};
 const char *const kWorkerRoutines[] = {"sp_iktato", "sp_maxaz2", "sp_setstatusz", "sp_svadd"};
+// The account statements; their helpers (sp_fiok_hivo, ...) are no role's.
+const char *const kAdministratorRoutines[] = {"sp_fiok_uj",  "sp_fiok_szerep", "sp_fiok_atnevez",
+                                              "sp_fiok_zar", "sp_fiok_jelszo", "sp_fiok_torol"};
+
+void call(Connection &c, const QString &routine, const QStringList &arguments)
+{
+    run(c, QStringLiteral("CALL ") + routine + QLatin1Char('(') + arguments.join(QStringLiteral(", ")) +
+               QLatin1Char(')'));
+}
+
+// The routines server/accounts.sql makes, with their definer the owner running it.
+void installAccountRoutines(Connection &owner)
+{
+    const QString path = QDir(RegisterSchema::serverDir()).filePath(QStringLiteral("accounts.sql"));
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw KorvenaError(QStringLiteral("Nem olvasható a nyilvántartás leíró fájlja: %1 (%2)")
+                               .arg(QDir::toNativeSeparators(path), f.errorString()));
+    for (const QString &statement : SqlScript::split(QString::fromUtf8(f.readAll())))
+        run(owner, statement);
+}
 
 bool isTrailTable(const QString &table)
 {
@@ -155,20 +181,32 @@ void installRoles(Connection &owner, const QString &database)
     const QString reader = quotedRole(database, Role::Reader);
     const QString worker = quotedRole(database, Role::Worker);
     const QString admin = quotedRole(database, Role::Administrator);
+    run(owner, QStringLiteral("USE ") + db);
+    installAccountRoutines(owner);
     for (Role r : kRoles) {
         run(owner, QStringLiteral("CREATE ROLE IF NOT EXISTS ") + quotedRole(database, r));
         // What an earlier version granted goes: the grants below are the whole of it.
         run(owner, QStringLiteral("REVOKE ALL PRIVILEGES, GRANT OPTION FROM ") + quotedRole(database, r));
     }
+    // An earlier version let administrators hand out the roles themselves; now only the
+    // account routines do, so nobody but the owner keeps the admin option.
+    const Dataset admitted = owner.query(
+        QStringLiteral(
+            "SELECT User, Host, Role FROM mysql.roles_mapping WHERE Admin_option = 'Y' AND Role IN (") +
+        SqlLiteral(roleName(database, Role::Reader)) + QStringLiteral(", ") +
+        SqlLiteral(roleName(database, Role::Worker)) + QStringLiteral(", ") +
+        SqlLiteral(roleName(database, Role::Administrator)) +
+        QStringLiteral(") AND CONCAT(User, '@', Host) <> CURRENT_USER()"));
+    for (int row = 0; row < admitted.rowCount(); ++row) {
+        const QString grantee =
+            admitted.text(row, 1).isEmpty()
+                ? QuotedIdentifier(admitted.text(row, 0))
+                : SqlLiteral(admitted.text(row, 0)) + QLatin1Char('@') + SqlLiteral(admitted.text(row, 1));
+        run(owner, QStringLiteral("REVOKE ADMIN OPTION FOR ") + QuotedIdentifier(admitted.text(row, 2)) +
+                       QStringLiteral(" FROM ") + grantee);
+    }
     run(owner, QStringLiteral("GRANT ") + reader + QStringLiteral(" TO ") + worker);
-    // Administrators hand out the roles: the grant option on every one of them.
-    run(owner, QStringLiteral("GRANT ") + worker + QStringLiteral(" TO ") + admin +
-               QStringLiteral(" WITH ADMIN OPTION"));
-    run(owner, QStringLiteral("GRANT ") + reader + QStringLiteral(" TO ") + admin +
-               QStringLiteral(" WITH ADMIN OPTION"));
-    // The server has no narrower right to make accounts: this one reaches every account
-    // of the server (server/README.md says so).
-    run(owner, QStringLiteral("GRANT CREATE USER ON *.* TO ") + admin);
+    run(owner, QStringLiteral("GRANT ") + worker + QStringLiteral(" TO ") + admin);
 
     const Dataset objects = owner.query(
         QStringLiteral("SELECT TABLE_NAME, TABLE_TYPE FROM information_schema.TABLES WHERE TABLE_SCHEMA = ") +
@@ -179,7 +217,7 @@ void installRoles(Connection &owner, const QString &database)
         const auto grant = [&](const QString &privileges, const QString &role) {
             if (!privileges.isEmpty())
                 run(owner, QStringLiteral("GRANT ") + privileges + QStringLiteral(" ON ") + target +
-                           QStringLiteral(" TO ") + role);
+                               QStringLiteral(" TO ") + role);
         };
         if (table == QLatin1String("felhasznalo")) {
             // Nobody but the administrators reads the stored password hashes.
@@ -192,7 +230,17 @@ void installRoles(Connection &owner, const QString &database)
             for (int c = 0; c < columns.rowCount(); ++c)
                 names << QuotedIdentifier(columns.text(c, 0));
             grant(QStringLiteral("SELECT (") + names.join(QStringLiteral(", ")) + QLatin1Char(')'), reader);
-            grant(QStringLiteral("SELECT, INSERT, UPDATE, DELETE"), admin);
+            // The account routines alone write fiok: it is what they trust an account
+            // to be this register's by.
+            QStringList written;
+            for (const QString &n : std::as_const(names))
+                if (n != QuotedIdentifier(QStringLiteral("fiok")))
+                    written << n;
+            written << QuotedIdentifier(QStringLiteral("jelszomd5"));
+            const QString columnList = written.join(QStringLiteral(", "));
+            grant(QStringLiteral("SELECT, INSERT (") + columnList + QStringLiteral("), UPDATE (") +
+                      columnList + QStringLiteral("), DELETE"),
+                  admin);
             continue;
         }
         grant(QStringLiteral("SELECT"), reader);
@@ -218,12 +266,13 @@ void installRoles(Connection &owner, const QString &database)
         SqlLiteral(database) + QStringLiteral(" ORDER BY 1"));
     for (int row = 0; row < routines.rowCount(); ++row) {
         const QString name = routines.text(row, 0);
-        const QString role = listed(kReaderRoutines, name)   ? reader
-                             : listed(kWorkerRoutines, name) ? worker
-                                                             : QString();
+        const QString role = listed(kReaderRoutines, name)          ? reader
+                             : listed(kWorkerRoutines, name)        ? worker
+                             : listed(kAdministratorRoutines, name) ? admin
+                                                                    : QString();
         if (!role.isEmpty())
             run(owner, QStringLiteral("GRANT EXECUTE ON ") + routines.text(row, 1) + QLatin1Char(' ') + db +
-                       QLatin1Char('.') + QuotedIdentifier(name) + QStringLiteral(" TO ") + role);
+                           QLatin1Char('.') + QuotedIdentifier(name) + QStringLiteral(" TO ") + role);
     }
 }
 
@@ -231,6 +280,14 @@ void dropRoles(Connection &owner, const QString &database)
 {
     for (Role r : kRoles)
         run(owner, QStringLiteral("DROP ROLE IF EXISTS ") + quotedRole(database, r));
+    const Dataset routines = owner.query(
+        QStringLiteral(
+            "SELECT ROUTINE_NAME FROM information_schema.ROUTINES WHERE ROUTINE_TYPE = 'PROCEDURE' "
+            "AND ROUTINE_NAME LIKE 'sp\\_fiok\\_%' AND ROUTINE_SCHEMA = ") +
+        SqlLiteral(database));
+    for (int row = 0; row < routines.rowCount(); ++row)
+        run(owner, QStringLiteral("DROP PROCEDURE IF EXISTS ") + QuotedIdentifier(database) +
+                       QLatin1Char('.') + QuotedIdentifier(routines.text(row, 0)));
 }
 
 bool rolesExist(Connection &connection, const QString &database)
@@ -253,68 +310,38 @@ bool rolesExist(Connection &connection, const QString &database)
     }
 }
 
-void createAccount(Connection &c, const QString &database, const QString &account, const QString &password,
-                   Role role)
+void createAccount(Connection &c, int user, const QString &account, const QString &password, Role role)
 {
-    run(c, QStringLiteral("CREATE USER ") + accountSql(account) + QStringLiteral(" IDENTIFIED BY PASSWORD ") +
-           SqlLiteral(passwordHash(password)) + QStringLiteral(" PASSWORD EXPIRE"));
-    try {
-        setAccountRole(c, database, account, role);
-    } catch (...) {
-        run(c, QStringLiteral("DROP USER IF EXISTS ") + accountSql(account));
-        throw;
-    }
+    checkAccountName(account);
+    call(c, QStringLiteral("sp_fiok_uj"),
+         {SqlInt(user), SqlLiteral(account), SqlLiteral(passwordHash(password)), SqlLiteral(roleWord(role))});
 }
 
-void setAccountRole(Connection &c, const QString &database, const QString &account, Role role)
+void setAccountRole(Connection &c, const QString &account, Role role)
 {
-    const QString user = accountSql(account);
-    for (Role r : kRoles) {
-        if (r == role)
-            continue;
-        try {
-            run(c, QStringLiteral("REVOKE ") + quotedRole(database, r) + QStringLiteral(" FROM ") + user);
-        } catch (const DbError &e) {
-            if (e.code() != 1962) // not held
-                throw;
-        }
-    }
-    QString grant = QStringLiteral("GRANT ") + quotedRole(database, role) + QStringLiteral(" TO ") + user;
-    // An administrator hands the administrator role on.
-    if (role == Role::Administrator)
-        grant += QStringLiteral(" WITH ADMIN OPTION");
-    run(c, grant);
-    // So a plain client starts in the role too. Only the owner may set another's default;
-    // otherwise the program sets it at the account's next login.
-    try {
-        run(c, QStringLiteral("SET DEFAULT ROLE ") + quotedRole(database, role) + QStringLiteral(" FOR ") +
-               user);
-    } catch (const DbError &e) {
-        if (e.code() != 1044 && e.code() != 1142)
-            throw;
-    }
+    call(c, QStringLiteral("sp_fiok_szerep"), {SqlLiteral(account), SqlLiteral(roleWord(role))});
 }
 
 void renameAccount(Connection &c, const QString &from, const QString &to)
 {
-    run(c, QStringLiteral("RENAME USER ") + accountSql(from) + QStringLiteral(" TO ") + accountSql(to));
+    checkAccountName(to);
+    call(c, QStringLiteral("sp_fiok_atnevez"), {SqlLiteral(from), SqlLiteral(to)});
 }
 
 void setAccountLocked(Connection &c, const QString &account, bool locked)
 {
-    run(c, QStringLiteral("ALTER USER ") + accountSql(account) +
-           (locked ? QStringLiteral(" ACCOUNT LOCK") : QStringLiteral(" ACCOUNT UNLOCK")));
+    call(c, QStringLiteral("sp_fiok_zar"),
+         {SqlLiteral(account), SqlLiteral(QLatin1String(locked ? "I" : "N"))});
 }
 
 void dropAccount(Connection &c, const QString &account)
 {
-    run(c, QStringLiteral("DROP USER IF EXISTS ") + accountSql(account));
+    call(c, QStringLiteral("sp_fiok_torol"), {SqlLiteral(account)});
 }
 
 void resetPassword(Connection &c, const QString &account, const QString &password)
 {
-    run(c, QStringLiteral("ALTER USER ") + accountSql(account) + QStringLiteral(" IDENTIFIED BY PASSWORD ") +
-           SqlLiteral(passwordHash(password)) + QStringLiteral(" PASSWORD EXPIRE"));
+    call(c, QStringLiteral("sp_fiok_jelszo"), {SqlLiteral(account), SqlLiteral(passwordHash(password))});
 }
 
 // Reading another account's grants takes the owner's rights.
@@ -367,8 +394,7 @@ QString flagsAssignment(Role role)
 
 } // namespace
 
-int addUser(Connection &c, const QString &database, const QString &login, const QString &fullName,
-            const QString &password, Role role)
+int addUser(Connection &c, const QString &login, const QString &fullName, const QString &password, Role role)
 {
     checkAccountName(login);
     const Dataset existing =
@@ -376,47 +402,57 @@ int addUser(Connection &c, const QString &database, const QString &login, const 
                 SqlLiteral(login));
     if (!existing.isEmpty() && (!existing.isNull(0, 1) || existing.text(0, 2) == QLatin1String("I")))
         throw KorvenaError(QStringLiteral("Felhasználó már létezik: ") + login);
-    createAccount(c, database, login, password, role);
-    try {
-        int key = 0;
-        if (!existing.isEmpty()) {
-            key = int(existing.toInt(0, 0, 0));
-            run(c, QStringLiteral("UPDATE felhasznalo SET fiok = ") + SqlLiteral(login) +
-                   QStringLiteral(", ") + flagsAssignment(role) + QStringLiteral(" WHERE felhkod = ") +
-                   SqlInt(key));
-        } else {
-            key =
-                c.selectValue(QStringLiteral("SELECT IFNULL(MAX(felhkod), 0) + 1 FROM felhasznalo")).toInt();
-            run(c, 
-                QStringLiteral("INSERT INTO felhasznalo (felhkod, felhasznalo, felhasznalo_nev, csaksajat, "
-                               "jelszomd5, torolve, fiok) VALUES (") +
-                SqlInt(key) + QStringLiteral(", ") + SqlLiteral(login) + QStringLiteral(", ") +
-                SqlLiteral(fullName.isEmpty() ? login : fullName) + QStringLiteral(", 'N', NULL, 'N', ") +
-                SqlLiteral(login) + QStringLiteral(")"));
-            run(c, QStringLiteral("UPDATE felhasznalo SET ") + flagsAssignment(role) +
+    // The account is tied to a row, so the row comes first.
+    if (!existing.isEmpty()) {
+        const int key = int(existing.toInt(0, 0, 0));
+        run(c, QStringLiteral("UPDATE felhasznalo SET ") + flagsAssignment(role) +
                    QStringLiteral(" WHERE felhkod = ") + SqlInt(key));
-            // Documents go to the default group while groups are not used; a user who is
-            // no member of it would not see his own.
-            run(c, QStringLiteral("INSERT IGNORE INTO felhkod_csoport (felhkod, csoport) SELECT ") +
-                   SqlInt(key) +
-                   QStringLiteral(", alapcsoport FROM beallit WHERE alapcsoport IS NOT NULL LIMIT 1"));
-        }
+        createAccount(c, key, login, password, role);
         return key;
+    }
+    int key = 0;
+    RunUnit(c, [&] {
+        key = c.selectValue(QStringLiteral("SELECT IFNULL(MAX(felhkod), 0) + 1 FROM felhasznalo")).toInt();
+        c.exec(QStringLiteral("INSERT INTO felhasznalo SET felhkod = ") + SqlInt(key) +
+               QStringLiteral(", felhasznalo = ") + SqlLiteral(login) +
+               QStringLiteral(", felhasznalo_nev = ") + SqlLiteral(fullName.isEmpty() ? login : fullName) +
+               QStringLiteral(", csaksajat = 'N', jelszomd5 = NULL, torolve = 'N', ") +
+               flagsAssignment(role));
+        // Documents go to the default group while groups are not used; a user who is
+        // no member of it would not see his own.
+        c.exec(QStringLiteral("INSERT IGNORE INTO felhkod_csoport (felhkod, csoport) SELECT ") + SqlInt(key) +
+               QStringLiteral(", alapcsoport FROM beallit WHERE alapcsoport IS NOT NULL LIMIT 1"));
+    });
+    try {
+        createAccount(c, key, login, password, role);
     } catch (...) {
-        dropAccount(c, login);
+        RunUnit(c, [&] {
+            c.exec(QStringLiteral("DELETE FROM felhkod_csoport WHERE felhkod = ") + SqlInt(key));
+            c.exec(QStringLiteral("DELETE FROM felhasznalo WHERE felhkod = ") + SqlInt(key));
+        });
         throw;
     }
+    return key;
 }
 
-void setUserRole(Connection &c, const QString &database, const QString &login, Role role)
+void resetUserPassword(Connection &c, const QString &login, const QString &password)
+{
+    if (!c.selectValue(QStringLiteral("SELECT felhkod FROM felhasznalo WHERE fiok = ") + SqlLiteral(login) +
+                       QStringLiteral(" AND torolve = 'N'"))
+             .isValid())
+        throw KorvenaError(QStringLiteral("Nincs ilyen felhasználó: ") + login);
+    resetPassword(c, login, password);
+}
+
+void setUserRole(Connection &c, const QString &login, Role role)
 {
     const QVariant key = c.selectValue(QStringLiteral("SELECT felhkod FROM felhasznalo WHERE fiok = ") +
                                        SqlLiteral(login) + QStringLiteral(" AND torolve = 'N'"));
     if (!key.isValid())
         throw KorvenaError(QStringLiteral("Nincs ilyen felhasználó: ") + login);
-    setAccountRole(c, database, login, role);
+    setAccountRole(c, login, role);
     run(c, QStringLiteral("UPDATE felhasznalo SET ") + flagsAssignment(role) +
-           QStringLiteral(" WHERE felhkod = ") + SqlInt(key));
+               QStringLiteral(" WHERE felhkod = ") + SqlInt(key));
 }
 
 void removeUser(Connection &c, const QString &login)
@@ -427,7 +463,7 @@ void removeUser(Connection &c, const QString &login)
         throw KorvenaError(QStringLiteral("Nincs ilyen felhasználó: ") + login);
     dropAccount(c, login);
     run(c, QStringLiteral("UPDATE felhasznalo SET torolve = 'I', dat_torolve = NOW() WHERE felhkod = ") +
-           SqlInt(key));
+               SqlInt(key));
 }
 
 QString randomPassword()

@@ -38,19 +38,24 @@ void checkAccountName(const QString &name);
 // (its latin2 bytes): statements carry this, never the password.
 QString passwordHash(const QString &password);
 
-// Creates the roles (when missing) and gives them exactly the register's grants, as
+// Creates the roles (when missing) and the account routines (server/accounts.sql, with
+// the owner as their definer), and gives the roles exactly the register's grants, as
 // the register's tables and routines stand now: run again after an upgrade.
 void installRoles(Connection &owner, const QString &database);
-// Drops the register's roles (the accounts stay).
+// Drops the register's roles and account routines (the accounts stay).
 void dropRoles(Connection &owner, const QString &database);
 // Whether the register's roles exist: the register uses personal accounts.
 bool rolesExist(Connection &connection, const QString &database);
 
-// The account statements. The password is sent as its hash; a new or reset password
-// is expired, so its owner must choose a new one at the first login.
-void createAccount(Connection &c, const QString &database, const QString &account, const QString &password,
-                   Role role);
-void setAccountRole(Connection &c, const QString &database, const QString &account, Role role);
+// The account statements, through the register's account routines: the caller must be
+// the owner or an administrator of the register, and the account one tied to its users
+// (felhasznalo.fiok). The password is sent as its hash; a new or reset password is
+// expired, so its owner must choose a new one at the first login.
+// A new account for the user row `user`, which has none: the name must be no account of
+// the server yet. The row's fiok is set with it.
+void createAccount(Connection &c, int user, const QString &account, const QString &password, Role role);
+void setAccountRole(Connection &c, const QString &account, Role role);
+// Sets the row's fiok too.
 void renameAccount(Connection &c, const QString &from, const QString &to);
 void setAccountLocked(Connection &c, const QString &account, bool locked);
 void dropAccount(Connection &c, const QString &account);
@@ -66,14 +71,15 @@ void setOwnPassword(Connection &c, const QString &password);
 std::optional<Role> activateRole(Connection &c, const QString &database);
 
 // Users of the register tied to their accounts (felhasznalo.fiok = the account, and
-// the login code is the account's name). Each first changes the account, then the
-// row; a row that cannot be written takes the new account back with it.
-// Adds the account and its row (into the register's default group), or ties an
-// existing row of that login code that has no account yet. Returns felhkod.
-int addUser(Connection &c, const QString &database, const QString &login, const QString &fullName,
-            const QString &password, Role role);
+// the login code is the account's name).
+// Adds the row (into the register's default group) and its account, or ties an
+// existing row of that login code that has no account yet. Returns felhkod. A new row
+// whose account cannot be made goes again.
+int addUser(Connection &c, const QString &login, const QString &fullName, const QString &password, Role role);
+// A new expired password for a user's account.
+void resetUserPassword(Connection &c, const QString &login, const QString &password);
 // The role of the account and the rights of its row.
-void setUserRole(Connection &c, const QString &database, const QString &login, Role role);
+void setUserRole(Connection &c, const QString &login, Role role);
 // Drops the account; the row stays, deleted, and keeps the account's name, so the
 // trail's old rows still name whose they were and nobody else takes it over.
 void removeUser(Connection &c, const QString &login);

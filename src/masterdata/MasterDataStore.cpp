@@ -196,26 +196,26 @@ int saveUserWithAccount(bool isNew, int originalKey, const EditRecord &record, c
                         const QString &password)
 {
     Connection &c = db();
-    const QString database = c.params().database;
     const QString login = record.value(u"felhasznalo").toString();
     const Accounts::Role role = Accounts::roleForRights(rightsOf(record));
     const QString table = QStringLiteral("felhasznalo");
+    // fiok is the account routines' to write: they tie the account to the row.
     QStringList columns = userColumns();
     columns.removeAll(QStringLiteral("jelszomd5"));
-    columns << QStringLiteral("fiok");
     EditRecord row = record;
     row.setValue(u"jelszomd5", QVariant());
 
     if (isNew) {
-        Accounts::createAccount(c, database, login, password, role);
-        row.setValue(u"fiok", login);
+        Accounts::checkAccountName(login);
+        ExecSql(BuildInsertStatement(row, table, columns));
+        const int key = SqlInt(row.value(u"felhkod")).toInt();
         try {
-            ExecSql(BuildInsertStatement(row, table, columns));
+            Accounts::createAccount(c, key, login, password, role);
         } catch (...) {
-            Accounts::dropAccount(c, login);
+            ExecSql(QStringLiteral("DELETE FROM felhasznalo WHERE felhkod = ") + SqlInt(key));
             throw;
         }
-        return SqlInt(row.value(u"felhkod")).toInt();
+        return key;
     }
 
     const QString account = SelectText(
@@ -226,24 +226,34 @@ int saveUserWithAccount(bool isNew, int originalKey, const EditRecord &record, c
         // A user from before the register's personal accounts gets one when given a password.
         if (password.isEmpty())
             return saveUser(false, originalKey, record, written);
-        Accounts::createAccount(c, database, login, password, role);
-        row.setValue(u"fiok", login);
-        written << QStringLiteral("fiok");
-    } else {
-        if (account != login) {
-            Accounts::renameAccount(c, account, login);
-            row.setValue(u"fiok", login);
-            written << QStringLiteral("fiok");
-        }
-        if (changed.contains(QStringLiteral("rendszergazda")) ||
-            changed.contains(QStringLiteral("torzsszerkeszt")) ||
-            changed.contains(QStringLiteral("canins")) || changed.contains(QStringLiteral("canedit")) ||
-            changed.contains(QStringLiteral("candel")))
-            Accounts::setAccountRole(c, database, login, role);
-        if (!password.isEmpty())
-            Accounts::resetPassword(c, login, password);
+        Accounts::checkAccountName(login);
+        ExecSql(BuildUpdateStatement(row, table, QStringLiteral("felhkod"), originalKey, written));
+        Accounts::createAccount(c, originalKey, login, password, role);
+        return SqlInt(record.value(u"felhkod")).toInt();
     }
-    ExecSql(BuildUpdateStatement(row, table, QStringLiteral("felhkod"), originalKey, written));
+    if (account != login) {
+        // A rename whose row could not follow would leave the user without a login, so a
+        // taken login code stops it before the account is touched.
+        if (SelectText(QStringLiteral("SELECT COUNT(*) FROM felhasznalo WHERE (felhasznalo = ") +
+                           SqlLiteral(login) + QStringLiteral(" OR fiok = ") + SqlLiteral(login) +
+                           QStringLiteral(") AND felhkod <> ") + SqlInt(originalKey),
+                       QStringLiteral("0")) != QLatin1String("0"))
+            throw KorvenaError(QStringLiteral("Felhasználó már létezik: ") + login);
+        Accounts::renameAccount(c, account, login);
+    }
+    try {
+        ExecSql(BuildUpdateStatement(row, table, QStringLiteral("felhkod"), originalKey, written));
+    } catch (...) {
+        if (account != login)
+            Accounts::renameAccount(c, login, account);
+        throw;
+    }
+    if (changed.contains(QStringLiteral("rendszergazda")) ||
+        changed.contains(QStringLiteral("torzsszerkeszt")) || changed.contains(QStringLiteral("canins")) ||
+        changed.contains(QStringLiteral("canedit")) || changed.contains(QStringLiteral("candel")))
+        Accounts::setAccountRole(c, login, role);
+    if (!password.isEmpty())
+        Accounts::resetPassword(c, login, password);
     return SqlInt(record.value(u"felhkod")).toInt();
 }
 

@@ -206,6 +206,7 @@ personal_cleanup() {
 trap personal_cleanup EXIT
 AS_K=(mariadb --no-defaults -h127.0.0.1 -P"$PORT" -u"$K" "$PDB")
 expect "install with personal accounts" 0 "user add" -- "$ADMIN" install "${PCONN[@]}" --accounts personal
+expect "a personal register is complete" 0 "A nyilvántartás teljes" -- "$ADMIN" check "${PCONN[@]}"
 expect "install refuses an unknown accounts mode" 2 "personal vagy shared" -- "$ADMIN" install "${PCONN[@]}" --accounts mindenki
 expect "user add wants a password, and not from the command line" 1 "Üres jelszó" -- sh -c 'exec "$@" </dev/null' sh "$ADMIN" user add "${PCONN[@]}" --login "$K"
 expect "user add refuses an unknown role" 2 "Ismeretlen szerepkör" -- env KORVENA_USER_PASSWORD=elso "$ADMIN" user add "${PCONN[@]}" --login "$K" --role fonok
@@ -224,6 +225,8 @@ expect "user role" 0 "olvaso" -- "$ADMIN" user role "${PCONN[@]}" --login "$K" -
 expect "a reader edits nothing" 1 "denied" -- "${AS_K[@]}" -pmasodik -e "UPDATE iktato SET targy = 'x' WHERE iktato = 0"
 expect "the row follows the role" 0 "^N.N$" -- "${AS_K[@]}" -pmasodik -N -e "SELECT canins, canedit FROM felhasznalo WHERE fiok = '$K'"
 expect "user password" 0 "cserélni kell" -- env KORVENA_USER_PASSWORD=harmadik "$ADMIN" user password "${PCONN[@]}" --login "$K"
+expect "user password touches no account but the register's" 1 "Nincs ilyen felhasználó" -- env KORVENA_USER_PASSWORD=harmadik "$ADMIN" user password "${PCONN[@]}" --login korvena
+expect "the shared account still logs in" 0 "^1$" -- mariadb --no-defaults -h127.0.0.1 -P"$PORT" -ukorvena -pkorvena -N -e "SELECT 1"
 expect "a reset password must be changed again" 1 "(1820)\|SET PASSWORD" -- "${AS_K[@]}" -pharmadik -e "SELECT 1"
 expect "user remove" 0 "törölve" -- "$ADMIN" user remove "${PCONN[@]}" --login "$K"
 expect "a removed user cannot log in" 1 "(1045)\|denied" -- "${AS_K[@]}" -pharmadik -e "SELECT 1"

@@ -88,8 +88,7 @@ private Q_SLOTS:
             QStringLiteral("INSERT IGNORE INTO statusz (statusz, statusz_nev) VALUES (1, 'Folyamatban')"));
         Accounts::installRoles(m_db->connection(), m_db->name());
         for (Role r : {Role::Reader, Role::Worker, Role::Administrator}) {
-            Accounts::addUser(m_db->connection(), m_db->name(), account(r), QString(),
-                              QStringLiteral("kezdo"), r);
+            Accounts::addUser(m_db->connection(), account(r), QString(), QStringLiteral("kezdo"), r);
             changeAccountPassword(m_db->params(), account(r), QStringLiteral("kezdo"), m_password);
         }
         MessageBox::setRecording(true);

@@ -36,6 +36,8 @@ class TestAccounts : public QObject
     const QString m_password = QStringLiteral("Őszi'jelszó\\2");
 
     QString account(Role role) const { return m_tag + Accounts::roleWord(role).left(3); }
+    // An account of the server that is not this register's (another register's user).
+    QString stranger() const { return m_tag + QStringLiteral("kul"); }
 
     std::unique_ptr<Connection> connectAs(Role role)
     {
@@ -50,7 +52,7 @@ class TestAccounts : public QObject
     {
         // Denied for a table, a column, a routine, a database; a global privilege; an
         // account statement; a routine that does not exist (the trail may have none).
-        static const QList<unsigned> codes = {1044, 1045, 1142, 1143, 1227, 1370, 1305, 1410, 1211};
+        static const QList<unsigned> codes = {1044, 1045, 1142, 1143, 1227, 1370, 1305, 1410, 1211, 1698};
         return codes.contains(code);
     }
 
@@ -62,19 +64,23 @@ private Q_SLOTS:
         DocumentFixture::load();
         Accounts::installRoles(m_db->connection(), m_db->name());
         for (Role r : {Role::Reader, Role::Worker, Role::Administrator})
-            Accounts::addUser(m_db->connection(), m_db->name(), account(r), QString(), m_initial, r);
+            Accounts::addUser(m_db->connection(), account(r), QString(), m_initial, r);
+        m_db->connection().exec(QStringLiteral("CREATE USER ") + SqlLiteral(stranger()) +
+                                QStringLiteral("@'%' IDENTIFIED BY 'idegen'"));
     }
 
     void cleanupTestCase()
     {
         if (!m_db)
             return;
+        QStringList names = {stranger()};
         for (Role r : {Role::Reader, Role::Worker, Role::Administrator})
-            Accounts::dropAccount(m_db->connection(), account(r));
-        Accounts::dropAccount(m_db->connection(), m_tag + QStringLiteral("uj"));
-        Accounts::dropAccount(m_db->connection(), m_tag + QStringLiteral("uj2"));
-        Accounts::dropAccount(m_db->connection(), m_tag + QStringLiteral("ked"));
-        Accounts::dropAccount(m_db->connection(), m_tag + QStringLiteral("ked2"));
+            names << account(r);
+        for (const char *suffix : {"uj", "uj2", "ked", "ked2", "an1", "an2", "bel", "egy"})
+            names << m_tag + QLatin1String(suffix);
+        for (const QString &name : std::as_const(names))
+            m_db->connection().exec(QStringLiteral("DROP USER IF EXISTS ") + SqlLiteral(name) +
+                                    QStringLiteral("@'%'"));
         Accounts::dropRoles(m_db->connection(), m_db->name());
     }
 
@@ -135,6 +141,30 @@ private Q_SLOTS:
             {"server settings", "SET GLOBAL general_log = 1"},
             {"grant oneself everything", "GRANT ALL PRIVILEGES ON *.* TO CURRENT_USER()"},
             {"rewrite the journal", "UPDATE iktnaplo SET szoveg = ''"},
+            // Accounts are the server's: no role reaches one that is not this register's,
+            // neither directly nor through the account routines.
+            {"make an account", "CREATE USER 'x'@'%'"},
+            {"change an account", "ALTER USER %OTHER% ACCOUNT LOCK"},
+            {"change the shared account", "ALTER USER 'korvena'@'%' PASSWORD EXPIRE"},
+            {"rename an account", "RENAME USER %OTHER% TO 'x'@'%'"},
+            {"drop an account", "DROP USER %OTHER%"},
+            {"hand out a role", "GRANT %ROLE% TO %OTHER%"},
+            {"tie a row to an account", "UPDATE felhasznalo SET fiok = %OTHERNAME% WHERE fiok IS NOT NULL"},
+            {"add a row tied to an account", "INSERT INTO felhasznalo (felhkod, felhasznalo, fiok) VALUES "
+                                             "(900, 'x', %OTHERNAME%)"},
+            {"reset another's password", "CALL sp_fiok_jelszo(%OTHERNAME%, "
+                                         "'*6BB4837EB74329105EE4568DDA7DC67ED2CA2AD9')"},
+            {"reset the shared account's password", "CALL sp_fiok_jelszo('korvena', "
+                                                    "'*6BB4837EB74329105EE4568DDA7DC67ED2CA2AD9')"},
+            {"lock another's account", "CALL sp_fiok_zar(%OTHERNAME%, 'I')"},
+            {"drop another's account", "CALL sp_fiok_torol(%OTHERNAME%)"},
+            {"rename another's account", "CALL sp_fiok_atnevez(%OTHERNAME%, 'x')"},
+            {"give another a role", "CALL sp_fiok_szerep(%OTHERNAME%, 'rendszergazda')"},
+            {"take over an account", "CALL sp_fiok_uj(900, %OTHERNAME%, "
+                                     "'*6BB4837EB74329105EE4568DDA7DC67ED2CA2AD9', 'olvaso')"},
+            {"rename one's own onto another's", "CALL sp_fiok_atnevez(SUBSTRING_INDEX(USER(), '@', 1), "
+                                                "%OTHERNAME%)"},
+            {"call the account helpers", "CALL sp_fiok_szerep_ad(%OTHERNAME%, 'olvaso')"},
         };
         const QList<std::pair<const char *, const char *>> belowAdministrator = {
             {"make oneself administrator", "UPDATE felhasznalo SET rendszergazda = 'I' WHERE fiok = "
@@ -145,8 +175,8 @@ private Q_SLOTS:
             {"join a group", "INSERT INTO felhkod_csoport (felhkod, csoport) VALUES (99, 2)"},
             {"change the settings", "UPDATE beallit SET irasvedett = 'N'"},
             {"change a stored export", "DELETE FROM csvexp"},
-            {"make an account", "CREATE USER 'x'@'%'"},
             {"delete journal rows", "DELETE FROM iktnaplo"},
+            {"change a message's link", "UPDATE uzenet SET link = 'http://pelda.hu/'"},
         };
         const QList<std::pair<const char *, const char *>> readerOnly = {
             {"edit a document", "UPDATE iktato SET targy = 'x' WHERE iktato = 101"},
@@ -171,6 +201,9 @@ private Q_SLOTS:
     {
         QFETCH(Role, role);
         QFETCH(QString, sql);
+        sql.replace(QLatin1String("%OTHER%"), SqlLiteral(stranger()) + QStringLiteral("@'%'"));
+        sql.replace(QLatin1String("%OTHERNAME%"), SqlLiteral(stranger()));
+        sql.replace(QLatin1String("%ROLE%"), Accounts::roleName(m_db->name(), Role::Administrator));
         const auto c = connectAs(role);
         try {
             c->exec(sql);
@@ -234,6 +267,8 @@ private Q_SLOTS:
         const Dataset users = c->query(QStringLiteral("SELECT * FROM vw_felhasznalo"));
         QVERIFY(users.rowCount() >= 4);
         QCOMPARE(users.fieldIndex(u"jelszomd5"), -1);
+        // It marks a message read.
+        c->exec(QStringLiteral("UPDATE uzenet SET olvasva = 'I', dat_olvasva = NOW() WHERE uzenet > 0"));
     }
 
     // The administrator's own account makes, renames, locks and drops accounts, and hands
@@ -243,9 +278,9 @@ private Q_SLOTS:
         const auto admin = connectAs(Role::Administrator);
         const QString fresh = m_tag + QStringLiteral("uj");
         const QString renamed = m_tag + QStringLiteral("uj2");
-        Accounts::addUser(*admin, m_db->name(), fresh, QStringLiteral("Új Ember"), m_initial, Role::Worker);
-        Accounts::setUserRole(*admin, m_db->name(), fresh, Role::Administrator);
-        Accounts::setUserRole(*admin, m_db->name(), fresh, Role::Reader);
+        Accounts::addUser(*admin, fresh, QStringLiteral("Új Ember"), m_initial, Role::Worker);
+        Accounts::setUserRole(*admin, fresh, Role::Administrator);
+        Accounts::setUserRole(*admin, fresh, Role::Reader);
         changeAccountPassword(m_db->params(), fresh, m_initial, m_password);
 
         Connection c;
@@ -261,8 +296,7 @@ private Q_SLOTS:
         Accounts::setAccountLocked(*admin, fresh, false);
         Accounts::renameAccount(*admin, fresh, renamed);
         admin->exec(QStringLiteral("UPDATE felhasznalo SET felhasznalo = ") + SqlLiteral(renamed) +
-                    QStringLiteral(", fiok = ") + SqlLiteral(renamed) + QStringLiteral(" WHERE fiok = ") +
-                    SqlLiteral(fresh));
+                    QStringLiteral(" WHERE fiok = ") + SqlLiteral(renamed));
         QCOMPARE(logInWithAccount(c, m_db->params(), renamed, m_password).outcome, AccountLogin::LoggedIn);
         c.close();
 
@@ -316,6 +350,92 @@ private Q_SLOTS:
         // Deleting the user locks the account; the row keeps its name.
         MasterDataStore::lockUserAccount(key);
         QCOMPARE(logInWithAccount(c, m_db->params(), renamed, m_password).outcome, AccountLogin::Refused);
+    }
+
+    // A user whose row cannot be written whole leaves neither a row nor an account, and
+    // one whose account cannot be made leaves no row.
+    void addUserLeavesNothingHalfMade_data()
+    {
+        QTest::addColumn<bool>("groupRowFails");
+        QTest::addColumn<bool>("nameTaken");
+        QTest::newRow("the group row fails") << true << false;
+        QTest::newRow("the name is another's account") << false << true;
+    }
+
+    void addUserLeavesNothingHalfMade()
+    {
+        QFETCH(bool, groupRowFails);
+        QFETCH(bool, nameTaken);
+        Connection &owner = m_db->connection();
+        const QString login = nameTaken ? stranger() : m_tag + QStringLiteral("egy");
+        owner.exec(QStringLiteral("UPDATE beallit SET alapcsoport = IFNULL(alapcsoport, 1)"));
+        if (groupRowFails)
+            owner.exec(
+                QStringLiteral("CREATE TRIGGER tr_proba_csoport BEFORE INSERT ON felhkod_csoport FOR EACH "
+                               "ROW SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'proba'"));
+        const auto drop = qScopeGuard([&] {
+            try {
+                owner.exec(QStringLiteral("DROP TRIGGER IF EXISTS tr_proba_csoport"));
+            } catch (...) {
+            }
+        });
+        QVERIFY_THROWS_EXCEPTION(DbError,
+                                 Accounts::addUser(owner, login, QString(), m_initial, Role::Reader));
+        QCOMPARE(owner
+                     .selectValue(QStringLiteral("SELECT COUNT(*) FROM felhasznalo WHERE felhasznalo = ") +
+                                  SqlLiteral(login))
+                     .toInt(),
+                 0);
+        QCOMPARE(Accounts::accountExists(owner, login), nameTaken);
+    }
+
+    void renameThatTheRowRefusesKeepsTheLogin_data()
+    {
+        QTest::addColumn<QString>("login");
+        QTest::addColumn<QString>("newLogin");
+        QTest::addColumn<QString>("fullName");
+        // A deleted user without an account holds the login code.
+        QTest::newRow("onto a deleted user's login")
+            << QStringLiteral("an1") << QStringLiteral("bel") << QStringLiteral("Anna");
+        QTest::newRow("the row refused by the server")
+            << QStringLiteral("an2") << QStringLiteral("an2x") << QString(300, QLatin1Char('A'));
+    }
+
+    void renameThatTheRowRefusesKeepsTheLogin()
+    {
+        QFETCH(QString, login);
+        QFETCH(QString, newLogin);
+        QFETCH(QString, fullName);
+        login.prepend(m_tag);
+        newLogin.prepend(m_tag);
+        const auto admin = connectAs(Role::Administrator);
+        CurrentConnectionScope scope(admin.get());
+        ExecSql(
+            QStringLiteral("INSERT IGNORE INTO felhasznalo (felhkod, felhasznalo, felhasznalo_nev, torolve) "
+                           "VALUES (950, ") +
+            SqlLiteral(QString(m_tag + QStringLiteral("bel"))) + QStringLiteral(", 'Régi Béla', 'I')"));
+        EditRecord record = MasterDataStore::newUser();
+        record.setValue(u"felhasznalo", login);
+        record.setValue(u"felhasznalo_nev", QStringLiteral("Anna"));
+        const int key = MasterDataStore::saveUserWithAccount(true, -1, record, {}, m_initial);
+        changeAccountPassword(m_db->params(), login, m_initial, m_password);
+
+        EditRecord edited = record;
+        edited.setValue(u"felhasznalo", newLogin);
+        edited.setValue(u"felhasznalo_nev", fullName);
+        QVERIFY_THROWS_EXCEPTION(std::exception,
+                                 MasterDataStore::saveUserWithAccount(
+                                     false, key, edited,
+                                     {QStringLiteral("felhasznalo"), QStringLiteral("felhasznalo_nev")},
+                                     QString()));
+        QCOMPARE(SelectText(QStringLiteral(
+                                "SELECT CONCAT(felhasznalo, '|', fiok) FROM felhasznalo WHERE felhkod = ") +
+                                SqlInt(key),
+                            QString()),
+                 login + QLatin1Char('|') + login);
+        Connection c;
+        QCOMPARE(logInWithAccount(c, m_db->params(), login, m_password).outcome, AccountLogin::LoggedIn);
+        QVERIFY(!Accounts::accountExists(m_db->connection(), newLogin));
     }
 };
 

@@ -107,15 +107,15 @@ int adminUser(const QStringList &args)
         return p;
     };
     if (action == QLatin1String("add")) {
-        const int key = Accounts::addUser(connection, database, login, parser.value(QStringLiteral("name")),
-                                          newPassword(), *role);
+        const int key =
+            Accounts::addUser(connection, login, parser.value(QStringLiteral("name")), newPassword(), *role);
         AdminCli::out() << "A felhasználó felvéve: " << login << " (" << key << ", "
                         << Accounts::roleWord(*role) << ").\n";
     } else if (action == QLatin1String("password")) {
-        Accounts::resetPassword(connection, login, newPassword());
+        Accounts::resetUserPassword(connection, login, newPassword());
         AdminCli::out() << "A jelszó beállítva; az első belépéskor cserélni kell: " << login << "\n";
     } else if (action == QLatin1String("role")) {
-        Accounts::setUserRole(connection, database, login, *role);
+        Accounts::setUserRole(connection, login, *role);
         AdminCli::out() << "A szerepkör beállítva: " << login << " (" << Accounts::roleWord(*role) << ").\n";
     } else {
         Accounts::removeUser(connection, login);

@@ -180,8 +180,8 @@ private Q_SLOTS:
         const QString account =
             QStringLiteral("d%1").arg(QRandomGenerator::system()->bounded(100000, 999999));
         Accounts::installRoles(m_db->connection(), database);
-        Accounts::addUser(m_db->connection(), database, account, QStringLiteral("Első Ernő"),
-                          QStringLiteral("kezdo"), Accounts::Role::Worker);
+        Accounts::addUser(m_db->connection(), account, QStringLiteral("Első Ernő"), QStringLiteral("kezdo"),
+                          Accounts::Role::Worker);
         const auto cleanup = qScopeGuard([&] {
             Accounts::dropAccount(m_db->connection(), account);
             Accounts::dropRoles(m_db->connection(), database);

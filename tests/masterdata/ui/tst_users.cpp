@@ -377,7 +377,7 @@ void TestUsers::personalAccountFollowsTheUser()
     const QString login = QStringLiteral("u%1").arg(QRandomGenerator::system()->bounded(100000, 999999));
     const auto restore = qScopeGuard([&] {
         session().personalAccount = false;
-        Accounts::dropAccount(m_db->connection(), login);
+        ExecSql(QStringLiteral("DROP USER IF EXISTS '%1'@'%'").arg(login));
         Accounts::dropRoles(m_db->connection(), m_db->name());
     });
     QString first;
