@@ -164,6 +164,7 @@ private:
     }
 
     QTableView *m_grid;
+    QWidget *m_viewport;
     QPointer<QAbstractItemModel> m_model;
     QHash<int, int> m_designed;
     bool m_pending = false;
